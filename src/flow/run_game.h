@@ -1,0 +1,12 @@
+#pragma once
+#include "flow/game.h"
+
+namespace runeward {
+// Start-up, the intro and the endless selector loop; ends only by exception.
+void RunGame(Game& g, const std::string& commandTail);
+// Start-up steps 1 to 13.
+void StartUp(Game& g, const std::string& commandTail);
+void PlayLoop(Game& g);
+// Releases the keyboard and ends the program (as ProgramExit{kFatalStop}).
+[[noreturn]] void FatalStop(Game& g);
+}  // namespace runeward
