@@ -1,0 +1,32 @@
+#include "flow/campaign_list.h"
+
+namespace runeward {
+
+namespace {
+constexpr int kListChannel = 1;
+
+std::string Padded(const std::string& text, size_t width) {
+  std::string field = text.substr(0, width);
+  field.resize(width, ' ');
+  return field;
+}
+}  // namespace
+
+void LoadCampaignList(Game& g) {
+  g.files.Open(kListChannel, "global.dat", OpenMode::kReadText);
+  // Pairs of directory and title to the end of the file. The last entry is kept for the
+  // custom maps, so at most 49 campaigns are read; further pairs are left unread.
+  int i = -1;
+  do {
+    ++i;
+    g.campaignList[i].directory = g.files.ReadTextItem(kListChannel, 8);
+    g.campaignList[i].title = g.files.ReadTextItem(kListChannel, 24);
+  } while (!g.files.AtEnd(kListChannel) && i + 1 < kCampaignEntries - 1);
+
+  g.campaignList[i + 1].directory = Padded("custom", 8);
+  g.campaignList[i + 1].title = Padded("Custom Maps", 24);
+  for (int j = i + 2; j < kCampaignEntries; ++j) g.campaignList[j].directory = std::string(8, ' ');
+  g.files.Close(kListChannel);
+}
+
+}  // namespace runeward

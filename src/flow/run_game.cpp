@@ -1,0 +1,143 @@
+#include "flow/run_game.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "flow/campaign_list.h"
+#include "flow/campaign_script.h"
+#include "flow/map_grid.h"
+#include "flow/player.h"
+#include "flow/tileset.h"
+#include "graphics/bmp.h"
+#include "graphics/image.h"
+#include "graphics/keyboard.h"
+#include "platform/program_exit.h"
+#include "platform/random.h"
+#include "screens/font.h"
+#include "screens/high_scores.h"
+#include "screens/intro.h"
+#include "screens/map_background.h"
+#include "screens/selector.h"
+#include "world/monster_movement.h"
+#include "world/play_frame.h"
+
+namespace runeward {
+
+namespace {
+
+std::string TrimmedCapitals(const std::string& tail) {
+  std::string text = tail;
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+void PlayCustomMap(Game& g) {
+  g.campaignDir = "custom";
+  g.screenWon = "winner1";
+  g.screenLost = "loser1";
+  LoadTileSheet(g);
+  LoadMap(g);
+  BuildMapBackground(g);
+  g.arrows = 0;
+  g.magic = 0;
+  g.keys = 0;
+  g.mapStartScore = 0;
+  g.score = 0;
+  PlayLoop(g);
+}
+
+void PlayCampaign(Game& g) {
+  g.mapNumber = 1;
+  g.campaignOver = 0;
+  LoadMapSettings(g);
+  // A script without a section for its first map has nothing to play: go straight to
+  // the campaign's high-score table rather than replaying whatever map was loaded last.
+  if (g.campaignOver == 0) {
+    LoadTileSheet(g);
+    LoadMap(g);
+    BuildMapBackground(g);
+    PlayLoop(g);
+  }
+  ShowHighScores(g);
+}
+
+}  // namespace
+
+void StartUp(Game& g, const std::string& commandTail) {
+  // The tables are members of the Game, made zero-filled with it.
+  g.cloud1Shape = std::string(399, ' ');
+  g.cloud2Shape = std::string(399, ' ');
+
+  Randomize(g);
+  BuildKeyboardRoutines(g);
+  InstallKeyboardHook(g);
+  BuildRowOffsets(g, 320);
+
+  LoadPaletteFile(g, "grandpal.pal", g.palette);
+
+  std::string mapName = TrimmedCapitals(commandTail);
+  if (!mapName.empty()) g.mapFileName = mapName;
+
+  g.night = 0;
+  g.targetFrameRate = 36;
+  g.turnDelayDivisor = 36;
+  g.delayDivisor = 1;
+  g.keys = 0;
+  g.arrows = 0;
+  g.magic = 0;
+  g.mapNumber = 1;
+
+  g.cloud1X = static_cast<int16_t>(RandomBetween(g, 100, 110));
+  g.cloud1Y = static_cast<int16_t>(RandomBetween(g, 60, 70));
+  g.cloud2X = static_cast<int16_t>(RandomBetween(g, 100, 110));
+  g.cloud2Y = static_cast<int16_t>(RandomBetween(g, 60, 70));
+  g.cloud1Shaped = 0;
+  g.cloud2Shaped = 0;
+
+  Randomize(g);
+  g.host.SetGraphicsMode();
+  LoadCampaignList(g);
+  LoadFont(g, "font.fnt");
+  ApplyPalette(g, g.palette);
+  ShowIntro(g);
+  WaitForKeyRelease(g, kAnyKey);
+}
+
+void RunGame(Game& g, const std::string& commandTail) {
+  StartUp(g, commandTail);
+  for (;;) {
+    WaitForKeyRelease(g, kAnyKey);
+    RunSelector(g);
+    if (g.playMode == 2) continue;
+    if (g.playMode == 1) {
+      PlayCustomMap(g);
+    } else {
+      PlayCampaign(g);
+    }
+  }
+}
+
+void PlayLoop(Game& g) {
+  do {
+    g.mapLoopDone = 0;
+    PlayerStep(g);
+    DrawPlayFrame(g);
+    if (g.turnTaken == 1) {
+      MoveMonsters(g);
+      g.turnTaken = 0;
+    }
+  } while (g.mapLoopDone != 1);
+}
+
+void FatalStop(Game& g) {
+  RemoveKeyboardHook(g);
+  g.files.CloseAll();
+  throw ProgramExit{ExitReason::kFatalStop};
+}
+
+}  // namespace runeward

@@ -1,0 +1,149 @@
+#include "flow/campaign_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/program_exit.h"
+#include "support/test_game.h"
+
+namespace runeward {
+namespace {
+
+using testing::TestGame;
+
+struct ScriptTest : ::testing::Test {
+  TestGame t;
+  void Script(const std::string& text) {
+    t.game.campaignDir = "camp";
+    t.Write("camp/local.dat", text);
+  }
+  void Load(int mapNumber) {
+    t.game.mapNumber = static_cast<int16_t>(mapNumber);
+    t.game.campaignOver = 0;
+    t.game.mapLoopDone = 0;
+    LoadMapSettings(t.game);
+  }
+};
+
+TEST_F(ScriptTest, SectionHeadersMatchExactly) {
+  Script("[map12]\r\nfilename, lower\r\n[/map12]\r\n[MAP 12]\r\nfilename, blank\r\n[/MAP 12]\r\n"
+         "[MAP12]\r\nfilename, right\r\n[/MAP12]\r\nend\r\n");
+  Load(12);
+  EXPECT_EQ(t.game.campaignOver, 0);
+  EXPECT_EQ(t.game.mapFileName, "right");
+}
+
+TEST_F(ScriptTest, OpeningItemAsTheLastItemCountsAsMissing) {
+  Script("[MAP1]\r\nfilename, one\r\n[/MAP1]\r\n[MAP2]");
+  Load(2);
+  EXPECT_EQ(t.game.campaignOver, 1);
+  EXPECT_EQ(t.game.mapLoopDone, 1);
+  EXPECT_FALSE(t.game.files.IsOpen(1)) << "the script is closed again";
+}
+
+TEST_F(ScriptTest, SecondMapKeepsNamesButNotLooksOrWeather) {
+  Script("[MAP1]\r\nfilename, cave1\r\ntileset, rock\r\nobjective, Killer\r\nscreen-won, won\r\n"
+         "screen-lost, lost\r\nnight\r\nrainy, 1\r\ncloudy, 1\r\norc-ghost, 1\r\ntroll-ghost, 2\r\n"
+         "orc-lighten-up, 3\r\ntroll-lighten-up, -2\r\nmap-picture, pic\r\n[/MAP1]\r\n"
+         "[MAP2]\r\nfilename, cave2\r\n[/MAP2]\r\n");
+  Load(1);
+  EXPECT_EQ(t.game.mapFileName, "cave1");
+  EXPECT_EQ(t.game.tilesetName, "rock");
+  EXPECT_EQ(t.game.objective, "killer") << "stored in lower case";
+  EXPECT_EQ(t.game.screenWon, "won");
+  EXPECT_EQ(t.game.screenLost, "lost");
+  EXPECT_EQ(t.game.night, 1);
+  EXPECT_EQ(t.game.rainy, 1);
+  EXPECT_EQ(t.game.cloudy, 1);
+  EXPECT_EQ(t.game.orcGhost, 1);
+  EXPECT_EQ(t.game.trollGhost, 2);
+  EXPECT_EQ(t.game.orcLightenUp, 3);
+  EXPECT_EQ(t.game.trollLightenUp, -2);
+  EXPECT_EQ(t.game.mapPicture, "pic");
+
+  Load(2);
+  EXPECT_EQ(t.game.mapFileName, "cave2");
+  EXPECT_EQ(t.game.tilesetName, "rock");
+  EXPECT_EQ(t.game.objective, "killer");
+  EXPECT_EQ(t.game.screenWon, "won");
+  EXPECT_EQ(t.game.screenLost, "lost");
+  EXPECT_EQ(t.game.night, 0);
+  EXPECT_EQ(t.game.rainy, 0);
+  EXPECT_EQ(t.game.cloudy, 0);
+  EXPECT_EQ(t.game.orcGhost, 0);
+  EXPECT_EQ(t.game.trollGhost, 0);
+  EXPECT_EQ(t.game.orcLightenUp, 0);
+  EXPECT_EQ(t.game.trollLightenUp, 0);
+  EXPECT_EQ(t.game.mapPicture, "");
+}
+
+TEST_F(ScriptTest, KeysInAnyCaseValuesKeepTheirCase) {
+  Script("[MAP1]\r\nFileName, CaveOne\r\nTILESET, Rock\r\nObJeCtIvE, LEAVE_EAST\r\nNIGHT\r\n[/MAP1]\r\n.\r\n");
+  Load(1);
+  EXPECT_EQ(t.game.mapFileName, "CaveOne");
+  EXPECT_EQ(t.game.tilesetName, "Rock");
+  EXPECT_EQ(t.game.objective, "leave_east");
+  EXPECT_EQ(t.game.night, 1);
+}
+
+TEST_F(ScriptTest, CampaignOverAfterTheLastSectionAndTheNextCampaignOpensItsOwn) {
+  Script("[MAP1]\r\nfilename, a\r\n[/MAP1]\r\nend\r\n");
+  Load(1);
+  EXPECT_EQ(t.game.campaignOver, 0);
+  Load(2);
+  EXPECT_EQ(t.game.campaignOver, 1);
+  EXPECT_FALSE(t.game.files.IsOpen(1));
+
+  t.game.campaignDir = "other";
+  t.Write("other/local.dat", "[MAP1]\r\nfilename, b\r\n[/MAP1]\r\nend\r\n");
+  t.game.mapNumber = 1;
+  t.game.campaignOver = 0;
+  LoadMapSettings(t.game);
+  EXPECT_EQ(t.game.mapFileName, "b");
+}
+
+TEST_F(ScriptTest, LinesAndCommasAreInterchangeable) {
+  Script("[MAP1],filename, a,tileset,b,rainy,1,[/MAP1],end\r\n");
+  Load(1);
+  EXPECT_EQ(t.game.mapFileName, "a");
+  EXPECT_EQ(t.game.tilesetName, "b");
+  EXPECT_EQ(t.game.rainy, 1);
+}
+
+TEST_F(ScriptTest, WeatherIsClearedEvenWhenTheSectionIsMissing) {
+  Script("[MAP1]\r\nfilename, a\r\n[/MAP1]\r\nend\r\n");
+  t.game.cloudy = 1;
+  t.game.rainy = 1;
+  t.game.night = 1;
+  Load(5);
+  EXPECT_EQ(t.game.cloudy, 0);
+  EXPECT_EQ(t.game.rainy, 0);
+  EXPECT_EQ(t.game.night, 1) << "night is reset only when the section is found";
+}
+
+TEST_F(ScriptTest, BrokenScriptsAreFatal) {
+  struct Case {
+    const char* name;
+    const char* script;  // nullptr: no local.dat
+    const char* error;
+  } cases[] = {
+      {"no script", nullptr, "File not found"},
+      {"section never closed", "[MAP1]\r\nfilename, a\r\n", "Input past end of file"},
+      {"number out of range", "[MAP1]\r\nrainy, 99999\r\n[/MAP1]\r\nend\r\n", "Overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGame fresh;
+    fresh.game.campaignDir = "camp";
+    if (c.script) fresh.Write("camp/local.dat", c.script);
+    fresh.game.mapNumber = 1;
+    try {
+      LoadMapSettings(fresh.game);
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.name(), c.error);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace runeward
