@@ -1,0 +1,121 @@
+#include "world/combat.h"
+
+#include "flow/map_grid.h"
+#include "graphics/image.h"
+#include "platform/random.h"
+#include "world/monster_table.h"
+#include "world/play_frame.h"
+#include "world/sparks.h"
+
+namespace runeward {
+
+namespace {
+
+constexpr int kHitColour = 21;
+constexpr int kTrailColour = 14;
+
+int CentreX(int tx) { return 8 * tx + 39; }
+int CentreY(int ty) { return 8 * ty + 43; }
+// Where the colour of a broken block or a new barrier is read.
+int SampleX(int tx) { return 8 * tx + 43; }
+int SampleY(int ty) { return 8 * ty + 43; }
+
+int SampleColour(const Game& g, int tx, int ty) {
+  return GetPixel(g, 1, g.screenBuffer, SampleX(tx), SampleY(ty));
+}
+
+void EmitMany(Game& g, int count, int px, int py, int colour) {
+  for (int i = 0; i < count; ++i) EmitEffect(g, px, py, colour);
+}
+
+// Division rounded toward zero, also for a negative dividend.
+int DivideTowardZero(int value, int divisor) {
+  const int whole = (value < 0 ? -value : value) / divisor;
+  return value < 0 ? -whole : whole;
+}
+
+}  // namespace
+
+void Strike(Game& g, int tx, int ty) {
+  g.burstOn = 1;
+  g.burstX = static_cast<int16_t>(CentreX(tx));
+  g.burstY = static_cast<int16_t>(CentreY(ty));
+  for (int size = 48; size >= 4; size -= 4) {
+    g.burstSize = static_cast<int16_t>(size);
+    DrawPlayFrame(g);
+  }
+
+  if (CellCode(g, tx, ty) == 'b') {
+    SetCell(g, tx, ty, ' ');
+    const int pieces = RandomBelow(g, 30) + 5;
+    for (int i = 0; i <= pieces; ++i) {
+      EmitEffect(g, CentreX(tx), CentreY(ty), SampleColour(g, tx, ty));
+    }
+  }
+
+  // A blow kills an orc; a troll shrugs it off.
+  if (CellFreeOfMonsters(g, tx, ty) == 0) {
+    Monster& m = g.monsterTable[MonsterAt(g, tx, ty)];
+    if (m.kind == kOrc) {
+      m.kind = kNoMonster;
+      EmitMany(g, RandomBelow(g, 20) + 6, CentreX(tx), CentreY(ty), kHitColour);
+      g.score += 30;
+      EmitMany(g, 15, CentreX(tx), CentreY(ty), kScoreSparkColour);
+    }
+  }
+
+  g.burstOn = 0;
+  g.turnTaken = 1;
+}
+
+void ShootArrow(Game& g, int tx, int ty) {
+  g.arrows -= 1;
+  g.arrowPixelX = static_cast<int16_t>(8 * g.heroX + 35);
+  g.arrowPixelY = static_cast<int16_t>(8 * g.heroY + 39);
+  const int stepX = 2 * (tx - g.heroX);
+  const int stepY = 2 * (ty - g.heroY);
+  // Aimed at the hero's own cell the arrow would never leave it; it falls at once.
+  const bool standing = stepX == 0 && stepY == 0;
+
+  bool stopped = false;
+  while (!stopped) {
+    g.arrowPixelX += stepX;
+    g.arrowPixelY += stepY;
+    g.arrowFlying = 1;
+    const int cx = DivideTowardZero(g.arrowPixelX - 35, 8);
+    const int cy = DivideTowardZero(g.arrowPixelY - 39, 8);
+
+    // Walls, doors, items, barriers and the grid's border all stop it.
+    if (GetCell(g, cx, cy) != ' ' || standing) stopped = true;
+
+    if (CellFreeOfMonsters(g, cx, cy) == 0) {
+      Monster& m = g.monsterTable[MonsterAt(g, cx, cy)];
+      EmitMany(g, RandomBelow(g, 20) + 6, g.arrowPixelX, g.arrowPixelY, kHitColour);
+      if (m.kind == kOrc) {
+        g.score += 20;
+        EmitMany(g, 10, CentreX(tx), CentreY(ty), kScoreSparkColour);
+      } else {
+        g.score += 50;
+        EmitMany(g, 25, CentreX(tx), CentreY(ty), kScoreSparkColour);
+      }
+      m.kind = kNoMonster;
+      stopped = true;
+    }
+
+    EmitEffect(g, g.arrowPixelX, g.arrowPixelY, kTrailColour);
+    DrawPlayFrame(g);
+  }
+
+  g.arrowFlying = 0;
+  g.turnTaken = 1;
+}
+
+void CastMagic(Game& g, int tx, int ty) {
+  if (CellFreeOfMonsters(g, tx, ty) != 1 || CellCode(g, tx, ty) != ' ') return;
+  EmitEffect(g, SampleX(tx), SampleY(ty), SampleColour(g, tx, ty));
+  SetCell(g, tx, ty, '!');
+  g.magic -= 1;
+  g.turnTaken = 1;
+}
+
+}  // namespace runeward
