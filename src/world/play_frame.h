@@ -6,4 +6,7 @@ namespace runeward {
 void DrawPlayFrame(Game& g);
 // Walk frame 0..2 of a figure from its offsets.
 int WalkFrame(int offsetX, int offsetY, int walking);
+// The wait after a shown frame: counts the frames of each second of the clock and
+// adjusts frameDelay so that about targetFrameRate frames are drawn per second.
+void PaceFrame(Game& g);
 }  // namespace runeward

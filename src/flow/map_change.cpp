@@ -1,0 +1,98 @@
+#include "flow/map_change.h"
+
+#include <array>
+
+#include "flow/campaign_script.h"
+#include "flow/map_grid.h"
+#include "flow/tileset.h"
+#include "graphics/blitters.h"
+#include "graphics/image.h"
+#include "graphics/keyboard.h"
+#include "platform/random.h"
+#include "screens/map_background.h"
+#include "world/sparks.h"
+
+namespace runeward {
+
+namespace {
+
+constexpr int kRevealSide = 40;  // the picture comes in squares of 40 x 40 pixels
+constexpr int kRevealColumns = kScreenWidth / kRevealSide;  // 8
+constexpr int kRevealRows = kScreenHeight / kRevealSide;    // 5
+constexpr int kRevealBlockWords = 2 + kRevealSide * kRevealSide / 2;
+
+constexpr int kCustomMap = 1;
+constexpr int kCampaign = 0;
+constexpr int16_t kMapBonus = 100;
+
+void ClearStores(Game& g) {
+  g.arrows = 0;
+  g.magic = 0;
+  g.keys = 0;
+}
+
+// The next map, or the same one again, from the campaign script.
+void SetUpMap(Game& g) {
+  LoadTileSheet(g);
+  LoadMap(g);
+  BuildMapBackground(g);
+}
+
+}  // namespace
+
+void RevealPicture(Game& g, const std::string& name) {
+  LoadImageFile(g, g.screenBuffer, 0, CampaignPath(g, name, ".bsp"));
+  std::array<std::array<bool, kRevealRows>, kRevealColumns> shown{};
+  std::array<int16_t, kRevealBlockWords> square{};
+  for (int round = 0; round < kRevealColumns * kRevealRows; ++round) {
+    int bx, by;
+    do {
+      bx = RandomBelow(g, kRevealColumns);
+      by = RandomBelow(g, kRevealRows);
+    } while (shown[bx][by]);
+    shown[bx][by] = true;
+    const int x = kRevealSide * bx;
+    const int y = kRevealSide * by;
+    CaptureBlock(g, square, 0, 1, g.screenBuffer, x, y, x + kRevealSide - 1, y + kRevealSide - 1);
+    DrawBlock(g, 0, g.placeholder, square, 0, x, y, -1, kBlendFlag, kNaturalSize, kNaturalSize, 0);
+  }
+}
+
+void WinMap(Game& g) {
+  RevealPicture(g, g.screenWon);
+  if (g.playMode == kCustomMap) {
+    g.mapLoopDone = 1;
+    return;
+  }
+  g.score = static_cast<int16_t>(g.score + kMapBonus);
+  g.mapStartScore = g.score;
+  g.mapNumber = static_cast<int16_t>(g.mapNumber + 1);
+  ClearStores(g);
+  g.campaignOver = 0;
+  LoadMapSettings(g);
+  if (g.campaignOver == 1) return;  // that was the last map
+  SetUpMap(g);
+  ClearEffects(g);
+  WaitForKey(g, kAnyKey);
+  // The next map starts with the first cloud placed anew.
+  g.cloud1X = static_cast<int16_t>(RandomBetween(g, 100, 110));
+  g.cloud1Y = static_cast<int16_t>(RandomBetween(g, 60, 70));
+}
+
+void LoseMap(Game& g) {
+  RevealPicture(g, g.screenLost);
+  if (g.playMode != kCampaign) {
+    g.mapLoopDone = 1;
+    g.score = 0;
+    g.mapStartScore = 0;
+    return;
+  }
+  g.score = g.mapStartScore;
+  ClearStores(g);
+  LoadMapSettings(g);
+  SetUpMap(g);
+  ClearEffects(g);
+  WaitForKey(g, kAnyKey);
+}
+
+}  // namespace runeward

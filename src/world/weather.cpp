@@ -1,0 +1,124 @@
+#include "world/weather.h"
+
+#include <algorithm>
+#include <string>
+
+#include "graphics/image.h"
+#include "platform/random.h"
+
+namespace runeward {
+
+namespace {
+
+// Where a cloud lightens the picture: strictly inside this box.
+constexpr int kCloudLeft = 35, kCloudRight = 275, kCloudTop = 38, kCloudBottom = 186;
+// A cloud that drifts this far right starts again at the left.
+constexpr int kCloudWrapX = 290;
+constexpr int kCloudRestartX = 26;
+
+struct CloudStyle {
+  int advance;     // pixels the anchor drifts right per frame
+  int halfWidth;   // the recorded walk stays about this close to the anchor
+  int halfHeight;
+  int shade;       // shade added at every visit of a pixel
+};
+
+constexpr CloudStyle kCloud1Style{1, 25, 15, 2};
+constexpr CloudStyle kCloud2Style{2, 15, 10, 1};
+
+struct Cloud {
+  int16_t& x;
+  int16_t& y;
+  std::string& shape;
+  int16_t& shaped;
+};
+
+// A random walk around the anchor, kept as direction letters. A step that goes both
+// sideways and up or down is kept as the sideways step only.
+void RecordShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
+  if (cloud.shape.size() != kCloudShapeLength) cloud.shape.resize(kCloudShapeLength, ' ');
+  int wx = cloud.x;
+  int wy = cloud.y;
+  size_t letters = 0;
+  for (int step = 0; step < kCloudSteps; ++step) {
+    const int dx = RandomBelow(g, 3) - 1;
+    const int dy = RandomBelow(g, 3) - 1;
+    char letter = 0;
+    if (dx == -1) {
+      letter = 'w';
+    } else if (dx == 1) {
+      letter = 'e';
+    } else if (dy == -1) {
+      letter = 'n';
+    } else if (dy == 1) {
+      letter = 's';
+    }
+    if (letter != 0 && letters < kCloudShapeLength) cloud.shape[letters++] = letter;
+    wx += dx;
+    wy += dy;
+    // Pull the walker back towards its box.
+    if (wx - cloud.x > style.halfWidth) --wx;
+    if (wy - cloud.y > style.halfHeight) --wy;
+    if (wx - cloud.x < -style.halfWidth) ++wx;
+    if (wy - cloud.y < -style.halfHeight) ++wy;
+  }
+  cloud.shaped = 1;
+}
+
+void ReplayShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
+  int wx = cloud.x;
+  int wy = cloud.y;
+  for (int position = 0; position < kCloudSteps; ++position) {
+    const char letter =
+        position < static_cast<int>(cloud.shape.size()) ? cloud.shape[position] : ' ';
+    switch (letter) {
+      case 'e': ++wx; break;
+      case 'w': --wx; break;
+      case 's': ++wy; break;
+      case 'n': --wy; break;
+      default: break;
+    }
+    if (wx > kCloudLeft && wx < kCloudRight && wy > kCloudTop && wy < kCloudBottom) {
+      const int shade = GetPixel(g, 1, g.screenBuffer, wx, wy) % 16;
+      PutPixel(g, 1, g.screenBuffer, wx, wy, std::min(shade + style.shade, 15));
+    }
+  }
+}
+
+void DrawCloud(Game& g, const Cloud& cloud, const CloudStyle& style) {
+  cloud.x = static_cast<int16_t>(cloud.x + style.advance);
+  if (cloud.x >= kCloudWrapX) {
+    cloud.x = kCloudRestartX;
+    cloud.y = static_cast<int16_t>(50 + RandomBelow(g, 100));
+    cloud.shape.assign(kCloudShapeLength, ' ');
+    cloud.shaped = 0;
+  }
+  if (cloud.shaped == 0) {
+    RecordShape(g, cloud, style);
+  } else {
+    ReplayShape(g, cloud, style);
+  }
+}
+
+}  // namespace
+
+void DrawClouds(Game& g) {
+  DrawCloud(g, Cloud{g.cloud1X, g.cloud1Y, g.cloud1Shape, g.cloud1Shaped}, kCloud1Style);
+  DrawCloud(g, Cloud{g.cloud2X, g.cloud2Y, g.cloud2Shape, g.cloud2Shaped}, kCloud2Style);
+}
+
+void DrawRain(Game& g) {
+  g.rainPhase = static_cast<int16_t>((g.rainPhase + 1) % 8);
+  const int p = g.rainPhase;
+  for (int x = 0; x < 30; ++x) {
+    for (int y = 0; y < 15; ++y) {
+      const int px = 8 * x + p + 35;
+      const int py = 8 * y + p + 39;
+      const int shade = GetPixel(g, 1, g.screenBuffer, px, py) % 16;
+      const int drop = shade < 13 ? 51 + shade : 15;
+      PutPixel(g, 1, g.screenBuffer, px + RandomBelow(g, 5) - 2, py, drop);
+    }
+  }
+}
+
+}  // namespace runeward
