@@ -1,0 +1,134 @@
+#include "flow/state_dump.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace runeward {
+
+namespace {
+
+// One character per byte: the byte value as the code point, written as UTF-8.
+std::string ByteText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
+}
+
+nlohmann::json StateFields(const GameState& s) {
+  nlohmann::json state = nlohmann::json::object();
+#define RUNEWARD_DUMP_NUMBER(name) state[#name] = s.name;
+#define RUNEWARD_DUMP_TEXT(name) state[#name] = ByteText(s.name);
+  RUNEWARD_STATE_NUMBERS(RUNEWARD_DUMP_NUMBER)
+  RUNEWARD_STATE_LONGS(RUNEWARD_DUMP_NUMBER)
+  RUNEWARD_STATE_TEXTS(RUNEWARD_DUMP_TEXT)
+#undef RUNEWARD_DUMP_NUMBER
+#undef RUNEWARD_DUMP_TEXT
+  return state;
+}
+
+nlohmann::json MapRows(const Game& g) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int y = 0; y < kMapHeight; ++y) {
+    std::string row;
+    for (int x = 0; x < kMapWidth; ++x) row += g.mapGrid.Get(x, y);
+    rows.push_back(ByteText(row));
+  }
+  return rows;
+}
+
+nlohmann::json Monsters(const Game& g) {
+  nlohmann::json monsters = nlohmann::json::array();
+  for (const Monster& m : g.monsterTable) {
+    monsters.push_back({{"kind", m.kind},
+                        {"x", m.x},
+                        {"y", m.y},
+                        {"facing", m.facing},
+                        {"walking", m.walking},
+                        {"offsetX", m.offsetX},
+                        {"offsetY", m.offsetY},
+                        {"direction", m.direction}});
+  }
+  return monsters;
+}
+
+int LiveSparks(const Game& g) {
+  int live = 0;
+  for (const Effect& e : g.effectList) {
+    if (e.life > 0) ++live;
+  }
+  return live;
+}
+
+}  // namespace
+
+std::string_view ExitName(ExitReason reason) {
+  switch (reason) {
+    case ExitReason::kFatalStop: return "fatal-stop";
+    case ExitReason::kProgramEnd: return "program-end";
+    case ExitReason::kScriptEnd: return "script-end";
+    case ExitReason::kFrameLimit: return "frame-limit";
+  }
+  return "fatal-stop";
+}
+
+uint64_t Fnv1a64(std::span<const uint8_t> bytes) {
+  uint64_t hash = 14695981039346656037ULL;
+  for (uint8_t byte : bytes) {
+    hash ^= byte;
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+std::string ScreenHash(const Host& host) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(Fnv1a64(host.screen)));
+  return text;
+}
+
+nlohmann::json StateDump(const Game& g, std::string_view exit,
+                         const std::optional<std::string>& error) {
+  nlohmann::json dump = nlohmann::json::object();
+  dump["exit"] = std::string(exit);
+  dump["error"] = error ? nlohmann::json(ByteText(*error)) : nlohmann::json(nullptr);
+  dump["frames"] = g.host.framesShown;
+  dump["state"] = StateFields(g);
+  dump["map"] = MapRows(g);
+  dump["monsters"] = Monsters(g);
+  dump["effects"] = LiveSparks(g);
+  nlohmann::json keys = nlohmann::json::array();
+  for (int i = 0; i < kKeyCount; ++i) {
+    if (g.keyState[i] != 0) keys.push_back(i);
+  }
+  dump["keysHeld"] = keys;
+  if (auto rows = g.host.TextRows()) {
+    nlohmann::json text = nlohmann::json::array();
+    for (const std::string& row : *rows) text.push_back(ByteText(row));
+    dump["textScreen"] = text;
+  } else {
+    dump["textScreen"] = nullptr;
+  }
+  dump["screenHash"] = ScreenHash(g.host);
+  return dump;
+}
+
+void WriteStateDump(const Game& g, const std::filesystem::path& path, std::string_view exit,
+                    const std::optional<std::string>& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << StateDump(g, exit, error).dump(2) << '\n';
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace runeward

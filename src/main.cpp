@@ -1,0 +1,170 @@
+// The program: reads the command line, builds the host and the game, runs the game and
+// turns the way it ended into the exit status, the state dump and the screen file.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flow/game.h"
+#include "flow/run_game.h"
+#include "flow/state_dump.h"
+#include "graphics/keyboard.h"
+#include "platform/headless_host.h"
+#include "platform/input_script.h"
+#include "platform/program_exit.h"
+#include "platform/screen_png.h"
+#include "platform/sdl_host.h"
+
+namespace {
+
+using namespace runeward;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadCommandLine = 2;
+
+struct Options {
+  std::string dataDir = RUNEWARD_DEFAULT_DATA;
+  std::optional<double> seed;
+  bool headless = false;
+  std::string scriptPath;
+  std::string dumpPath;
+  std::string screenPath;
+  bool window = false;
+  int64_t maxFrames = 0;
+  std::vector<std::string> words;
+};
+
+std::string JoinWords(const std::vector<std::string>& words) {
+  std::string tail;
+  for (const std::string& word : words) {
+    if (!tail.empty()) tail += ' ';
+    tail += word;
+  }
+  return tail;
+}
+
+// How a run ended, as the dump and the exit status tell it.
+struct RunEnd {
+  std::string exit;
+  std::optional<std::string> error;
+  int status = kExitOk;
+};
+
+RunEnd Run(Game& g, const std::string& commandTail) {
+  RunEnd end;
+  try {
+    RunGame(g, commandTail);
+    end.exit = ExitName(ExitReason::kProgramEnd);
+  } catch (const ProgramExit& e) {
+    end.exit = ExitName(e.reason);
+    end.error = g.errorMessage;
+    // The game's stop after its error screen is a failed run; every other stop is not.
+    if (e.reason == ExitReason::kFatalStop && g.errorMessage) end.status = kExitFailed;
+  } catch (const FileError& e) {
+    RemoveKeyboardHook(g);
+    g.host.SetTextMode();
+    g.host.PrintTextLine(1, 1, 7, e.name());
+    if (!e.path().empty()) g.host.PrintTextLine(2, 1, 7, e.path());
+    std::cerr << "runeward: " << e.name();
+    if (!e.path().empty()) std::cerr << ": " << e.path();
+    std::cerr << '\n';
+    end.exit = kExitFileError;
+    end.error = e.name();
+    end.status = kExitFailed;
+  } catch (const std::exception& e) {
+    std::cerr << "runeward: " << e.what() << '\n';
+    end.exit = "internal-error";
+    end.error = e.what();
+    end.status = kExitFailed;
+  }
+  return end;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App app{"Runeward, a tile-based action adventure.", "runeward"};
+  app.set_version_flag("--version", std::string("runeward ") + RUNEWARD_VERSION);
+  app.add_option("--data", options.dataDir,
+                 "the game's data directory; the game's paths are relative to it")
+      ->check(CLI::ExistingDirectory);
+  app.add_option("--seed", options.seed,
+                 "seed the random generator with N instead of the clock");
+  auto* headless = app.add_flag("--headless", options.headless,
+                                "no window: screen and clock in memory, no real waiting");
+  app.add_option("--script", options.scriptPath,
+                 "take the input from an input script; implies --headless without --window")
+      ->check(CLI::ExistingFile);
+  app.add_option("--dump", options.dumpPath, "write the state dump to FILE when the run ends");
+  app.add_option("--screen-out", options.screenPath,
+                 "write the graphics screen to FILE when the run ends (.png: indexed PNG, "
+                 "else the raw pixels)");
+  app.add_flag("--window", options.window, "with --script: play the script in a window")
+      ->excludes(headless);
+  app.add_option("--max-frames", options.maxFrames, "end the run after N displayed frames")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("WORD", options.words, "the command tail: the name of a map to start with");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? kExitOk : kExitBadCommandLine;
+  }
+
+  std::unique_ptr<ScriptRunner> runner;
+  if (!options.scriptPath.empty()) {
+    try {
+      runner = std::make_unique<ScriptRunner>(LoadScript(options.scriptPath));
+    } catch (const ScriptError& e) {
+      std::cerr << "runeward: " << options.scriptPath << ": " << e.what() << '\n';
+      return kExitBadCommandLine;
+    }
+  }
+  ScriptRunner* script = runner.get();
+
+  std::unique_ptr<Host> host;
+  if (options.headless || (script && !options.window)) {
+    auto headlessHost = std::make_unique<HeadlessHost>(std::move(runner));
+    headlessHost->maxFrames = options.maxFrames;
+    host = std::move(headlessHost);
+  } else {
+    try {
+      host = MakeSdlHost(SdlHostOptions{std::move(runner), options.maxFrames});
+    } catch (const std::exception& e) {
+      std::cerr << "runeward: " << e.what() << '\n';
+      return kExitFailed;
+    }
+  }
+
+  Game game(*host, options.dataDir);
+  game.fixedSeed = options.seed;
+  if (script) {
+    script->SetOutputs(ScriptRunner::Outputs{
+        .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, file); },
+        .writeDump =
+            [&](const std::string& file) {
+              WriteStateDump(game, file, kExitRunning, game.errorMessage);
+            },
+    });
+  }
+
+  RunEnd end = Run(game, JoinWords(options.words));
+  RemoveKeyboardHook(game);
+  game.files.CloseAll();
+
+  try {
+    if (!options.dumpPath.empty()) WriteStateDump(game, options.dumpPath, end.exit, end.error);
+    if (!options.screenPath.empty()) WriteScreenFile(*host, options.screenPath);
+  } catch (const std::exception& e) {
+    std::cerr << "runeward: " << e.what() << '\n';
+    return kExitFailed;
+  }
+  return end.status;
+}

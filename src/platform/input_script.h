@@ -1,0 +1,93 @@
+#pragma once
+// Input scripts: a text file of commands that plays the part of the player. The parser
+// turns the text into commands; a ScriptRunner plays them whenever the game polls its
+// input. The runner knows nothing of the host it drives: the host connects it through
+// a few callbacks, so a headless host and a windowed one can play the same script.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runeward {
+
+struct ScriptCommand {
+  enum class Kind {
+    kPress,    // value: scan code
+    kRelease,  // value: scan code
+    kFrames,   // value: frame count
+    kIdle,
+    kType,     // text: the characters, escapes resolved
+    kScreen,   // text: file to write the graphics screen to
+    kDump,     // text: file to write the state dump to
+  };
+  Kind kind = Kind::kIdle;
+  int value = 0;
+  std::string text;
+  int line = 0;  // 1-based line of the script it came from
+
+  bool operator==(const ScriptCommand&) const = default;
+};
+
+// A script that cannot be read; the message names the line.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The scan code of a key name (any case: "Esc", "Enter", "F1", "S", "7", ...), or of a
+// number written with two or more digits ("01", "28"), 0..127. A single digit is the
+// digit key, as on the keyboard ("1" is scan code 2).
+std::optional<int> ScanCodeOfKey(std::string_view key);
+
+// Parses a whole script; "tap KEY" becomes press, frames 1, release.
+std::vector<ScriptCommand> ParseScript(std::string_view text);
+std::vector<ScriptCommand> LoadScript(const std::filesystem::path& path);
+
+class ScriptRunner {
+ public:
+  // What the runner needs of the host it drives.
+  struct HostLinks {
+    std::function<void(uint8_t)> deliverKey;               // one raw set-1 byte
+    std::function<void(const std::string&)> typeText;      // queue typed characters
+    std::function<bool()> hookInstalled;                   // raw keys reach the game
+    std::function<int64_t()> framesShown;                  // displayed frames so far
+  };
+  // Where `screen` and `dump` write their files.
+  struct Outputs {
+    std::function<void(const std::string&)> writeScreen;
+    std::function<void(const std::string&)> writeDump;
+  };
+
+  explicit ScriptRunner(std::vector<ScriptCommand> commands);
+
+  void ConnectHost(HostLinks links) { host_ = std::move(links); }
+  void SetOutputs(Outputs outputs) { outputs_ = std::move(outputs); }
+
+  // Called by the host on every poll of the input. Runs commands until one has to wait
+  // or the script is done; once the last command has run, the next poll ends the run
+  // with ProgramExit{kScriptEnd}. blocked: the game is waiting for input that has not
+  // come yet.
+  void OnPoll(bool blocked);
+
+  // The index of the command that runs or waits next; commands().size() when done.
+  size_t position() const { return next_; }
+  const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+ private:
+  // Runs the current command; false while it has to wait.
+  bool Step(const ScriptCommand& command, bool blocked);
+
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+  bool waiting_ = false;          // the current command has begun waiting
+  int64_t waitUntilFrame_ = 0;    // for frames N
+  HostLinks host_;
+  Outputs outputs_;
+};
+
+}  // namespace runeward

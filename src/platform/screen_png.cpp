@@ -1,0 +1,64 @@
+#include "platform/screen_png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace runeward {
+
+namespace {
+
+bool EndsInPng(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension == ".png";
+}
+
+// 0..63 to 0..255, so that 63 is full brightness.
+uint8_t EightBit(uint8_t sixBit) {
+  return static_cast<uint8_t>(((sixBit & 63) * 255 + 31) / 63);
+}
+
+}  // namespace
+
+void WriteIndexedPng(const std::filesystem::path& path,
+                     std::span<const uint8_t, kScreenPixels> pixels,
+                     const std::array<uint8_t, 768>& colourTable) {
+  std::array<uint8_t, 768> palette;
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = EightBit(colourTable[i]);
+
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 256;
+  std::string name = path.string();
+  if (!png_image_write_to_file(&image, name.c_str(), 0, pixels.data(), kScreenWidth,
+                               palette.data())) {
+    std::string message = image.message;
+    png_image_free(&image);
+    throw std::runtime_error("cannot write " + name + ": " + message);
+  }
+}
+
+void WriteScreenFile(const Host& host, const std::filesystem::path& path) {
+  if (EndsInPng(path)) {
+    WriteIndexedPng(path, host.screen, host.colourTable);
+    return;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(host.screen.data()),
+            static_cast<std::streamsize>(host.screen.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace runeward
