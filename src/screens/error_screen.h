@@ -4,16 +4,13 @@
 #include <string>
 
 #include "flow/game.h"
+#include "screens/text_utils.h"
 
 namespace runeward {
 
+// Leaves graphics for the text screen and writes the three red lines of a fatal error
+// naming the message; the message is also kept in g.errorMessage and written to the
+// standard error stream.
 void ShowErrorScreen(Game& g, const std::string& message);
-
-void PrintCentred(Game& g, const std::string& text);
-void PrintRightAligned(Game& g, const std::string& text);
-void WaitTenths(Game& g, double n);
-std::string FieldOf(const std::string& text, int n, const std::string& separator);
-int FieldCount(const std::string& text, const std::string& separator);
-double BytesToNumber(int low, int middle, int high);
 
 }  // namespace runeward

@@ -1,0 +1,192 @@
+#include "screens/selector.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "graphics/image.h"
+#include "graphics/keyboard.h"
+#include "screens/font.h"
+
+namespace runeward {
+
+namespace {
+
+constexpr int kListChannel = 1;
+constexpr int kNameWidth = 8;
+const std::string kEndOfList(8, '-');
+
+constexpr int kRows = 6;
+constexpr int kMapRow = 0, kTimeRow = 1, kTilesetRow = 2, kRainRow = 3, kObjectiveRow = 4,
+              kCloudsRow = 5;
+constexpr int kValueX = 144;
+constexpr int kSelectedColour = 54;
+constexpr int kOtherColour = 15;
+
+enum class SetupExit { kNone, kEscape, kEnter };
+
+// Stores item i of a list that has room for size entries, the last of them kept for the
+// end marker; names beyond the room are read and dropped.
+template <size_t N>
+void StoreName(std::array<std::string, N>& list, size_t i, const std::string& item) {
+  if (i < N - 1) list[i] = item;
+}
+
+// Makes sure the list ends with the marker right after its last stored name, so that a
+// cursor stepping on until the marker never leaves the list.
+template <size_t N>
+void CloseList(std::array<std::string, N>& list, size_t stored) {
+  for (size_t i = 0; i < stored && i < N; ++i) {
+    if (list[i] == kEndOfList) return;
+  }
+  list[stored < N - 1 ? stored : N - 1] = kEndOfList;
+}
+
+// Maps up to the separator (which ends the map list), then tilesets up to the end of
+// the file (whose last line, the same separator, ends the tileset list).
+void ReadCustomLists(Game& g) {
+  g.files.Open(kListChannel, "custom\\custom.txt", OpenMode::kReadText);
+  size_t maps = 0;
+  for (;;) {
+    std::string item = g.files.ReadTextItem(kListChannel, kNameWidth);
+    if (item == kEndOfList) break;
+    StoreName(g.customMapList, maps++, item);
+  }
+  CloseList(g.customMapList, std::min(maps, g.customMapList.size() - 1));
+
+  size_t tilesets = 0;
+  do {
+    std::string item = g.files.ReadTextItem(kListChannel, kNameWidth);
+    if (tilesets < g.customTilesetList.size()) g.customTilesetList[tilesets] = item;
+    ++tilesets;
+  } while (!g.files.AtEnd(kListChannel));
+  CloseList(g.customTilesetList, std::min(tilesets, g.customTilesetList.size()));
+  g.files.Close(kListChannel);
+}
+
+// One step back in a list, or on up to the entry before its end marker (an empty list
+// stays on its marker); each held key is followed by a wait for all keys to come up.
+template <size_t N>
+void StepThroughList(Game& g, const std::array<std::string, N>& list, int& index) {
+  if (KeyHeld(g, scan::kLeft)) {
+    if (index > 0) --index;
+    WaitForKeyRelease(g, kAnyKey);
+  }
+  if (KeyHeld(g, scan::kRight)) {
+    const size_t next = static_cast<size_t>(index) + 1;
+    if (next < N && list[index] != kEndOfList && list[next] != kEndOfList) ++index;
+    WaitForKeyRelease(g, kAnyKey);
+  }
+}
+
+// A choice of two words: Left the first with the flag 0, Right the second with 1.
+void ChooseOfTwo(Game& g, std::string& text, int16_t& flag, const char* off, const char* on) {
+  if (KeyHeld(g, scan::kLeft)) {
+    text = off;
+    flag = 0;
+  }
+  if (KeyHeld(g, scan::kRight)) {
+    text = on;
+    flag = 1;
+  }
+}
+
+void StepObjective(Game& g) {
+  if (KeyHeld(g, scan::kRight)) {
+    if (g.objective == "item") {
+      g.objective = "door";
+    } else if (g.objective == "killer") {
+      g.objective = "item";
+    }
+    WaitForKeyRelease(g, kAnyKey);
+  }
+  if (KeyHeld(g, scan::kLeft)) {
+    if (g.objective == "item") {
+      g.objective = "killer";
+    } else if (g.objective == "door") {
+      g.objective = "item";
+    }
+    WaitForKeyRelease(g, kAnyKey);
+  }
+}
+
+}  // namespace
+
+void RunCustomSetup(Game& g) {
+  ReadCustomLists(g);
+
+  int row = 0;
+  int mapIndex = 0;
+  int tilesetIndex = 0;
+  std::string timeText = "Day";
+  std::string rainText = "No";
+  std::string cloudsText = "No";
+  g.objective = "killer";
+  g.cloudy = 0;
+  g.rainy = 0;
+  g.night = 0;
+  WaitForKeyRelease(g, kAnyKey);
+
+  LoadImageFile(g, g.screenBuffer, 0, "custom.bsp");
+  const auto background = g.screenBuffer;
+
+  SetupExit exit = SetupExit::kNone;
+  while (exit == SetupExit::kNone) {
+    g.screenBuffer = background;
+    const std::array<std::string, kRows> values = {
+        g.customMapList[mapIndex], timeText, g.customTilesetList[tilesetIndex],
+        rainText,                  g.objective, cloudsText,
+    };
+    for (int r = 0; r < kRows; ++r) {
+      DrawText(g, 1, values[r], kValueX, 56 + 16 * r, r == row ? kSelectedColour : kOtherColour);
+    }
+    ShowScreenBuffer(g, g.screenBuffer);
+    g.host.Poll(false);
+
+    if (KeyHeld(g, scan::kUp)) {
+      if (row > 0) --row;
+      WaitForKeyRelease(g, kAnyKey);
+    }
+    if (KeyHeld(g, scan::kDown)) {
+      if (row < kRows - 1) ++row;
+      WaitForKeyRelease(g, kAnyKey);
+    }
+    if (KeyHeld(g, scan::kEsc)) exit = SetupExit::kEscape;
+    if (KeyHeld(g, scan::kEnter)) exit = SetupExit::kEnter;
+
+    switch (row) {
+      case kMapRow:
+        StepThroughList(g, g.customMapList, mapIndex);
+        break;
+      case kTimeRow:
+        ChooseOfTwo(g, timeText, g.night, "Day", "Night");
+        break;
+      case kTilesetRow:
+        StepThroughList(g, g.customTilesetList, tilesetIndex);
+        break;
+      case kRainRow:
+        ChooseOfTwo(g, rainText, g.rainy, "No", "Yes");
+        break;
+      case kObjectiveRow:
+        StepObjective(g);
+        break;
+      case kCloudsRow:
+        ChooseOfTwo(g, cloudsText, g.cloudy, "No", "Yes");
+        break;
+    }
+  }
+
+  if (exit == SetupExit::kEnter) {
+    if (g.objective == "door") g.objective = "final_door";
+    g.tilesetName = g.customTilesetList[tilesetIndex];
+    g.mapFileName = g.customMapList[mapIndex];
+    g.playMode = 1;
+  } else {
+    g.cloudy = 0;
+    g.rainy = 0;
+    g.night = 0;
+    g.playMode = 2;
+  }
+}
+
+}  // namespace runeward

@@ -1,0 +1,151 @@
+#include "screens/high_scores.h"
+
+#include <string>
+#include <utility>
+
+#include "flow/map_grid.h"
+#include "graphics/image.h"
+#include "graphics/keyboard.h"
+#include "platform/program_exit.h"
+#include "screens/font.h"
+
+namespace runeward {
+
+namespace {
+
+constexpr int kTableChannel = 2;
+constexpr int kNameWidth = 8;
+constexpr int kLineColour = 0;
+constexpr int kEntryColour = 15;
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+
+std::string PaddedLeft(const std::string& text, size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string PaddedRight(const std::string& text, size_t width) {
+  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
+// Typed characters that go into a name: "A".."Z", "[", "\", "]", "^", "_", "`", "a".."z".
+bool Accepted(const std::string& key) {
+  if (key.empty()) return false;
+  auto code = static_cast<unsigned char>(key[0]);
+  return code > 64 && code < 123;
+}
+
+HighScoreTable ReadTable(Game& g, const std::string& path) {
+  HighScoreTable table;
+  g.files.Open(kTableChannel, path, OpenMode::kReadText);
+  for (HighScoreEntry& entry : table) {
+    entry.name = g.files.ReadTextItem(kTableChannel, kNameWidth);
+    entry.score = g.files.ReadIntegerItem(kTableChannel);
+  }
+  g.files.Close(kTableChannel);
+  return table;
+}
+
+void WriteTable(Game& g, const std::string& path, const HighScoreTable& table) {
+  g.files.Open(kTableChannel, path, OpenMode::kWriteText);
+  for (const HighScoreEntry& entry : table) {
+    g.files.WriteTextLine(kTableChannel, entry.name);
+    g.files.WriteIntegerLine(kTableChannel, entry.score);
+  }
+  g.files.Close(kTableChannel);
+}
+
+// All ten lines in the line colour, except the entry row (when there is one), which
+// shows the name being typed in the entry colour.
+void DrawTable(Game& g, const HighScoreTable& table, int entryRow, const std::string& typed) {
+  for (int j = 0; j < static_cast<int>(table.size()); ++j) {
+    int y = 11 * j + 42;
+    if (j == entryRow) {
+      HighScoreEntry shown{PaddedRight(typed, kNameWidth), table[j].score};
+      DrawText(g, 1, HighScoreLine(j, shown), 0, y, kEntryColour);
+    } else {
+      DrawText(g, 1, HighScoreLine(j, table[j]), 0, y, kLineColour);
+    }
+  }
+}
+
+}  // namespace
+
+std::string HighScoreLine(int j, const HighScoreEntry& entry) {
+  const std::string rank = PaddedRight(std::to_string(j + 1), 2) + ".";
+  const size_t scoreWidth = entry.score < 0 ? 6 : 5;
+  return "[C]" + rank + PaddedRight(entry.name, kNameWidth) + " " +
+         PaddedLeft(std::to_string(entry.score), scoreWidth);
+}
+
+int EnterHighScore(HighScoreTable& table, int16_t score) {
+  const int last = static_cast<int>(table.size()) - 1;
+  if (score < table[last].score) return -1;
+  table[last] = HighScoreEntry{kPlaceholderName, score};
+  // The new entry is followed through the sort itself, so that an older entry that
+  // happens to carry the placeholder name is never taken for it.
+  int entry = last;
+  bool swapped = true;
+  while (swapped) {
+    swapped = false;
+    for (int i = 0; i < last; ++i) {
+      if (table[i + 1].score > table[i].score) {
+        std::swap(table[i], table[i + 1]);
+        if (entry == i + 1) {
+          entry = i;
+        } else if (entry == i) {
+          entry = i + 1;
+        }
+        swapped = true;
+      }
+    }
+  }
+  return entry;
+}
+
+void ShowHighScores(Game& g) {
+  const std::string picture = CampaignPath(g, "highscr", ".bsp");
+  const std::string tablePath = CampaignPath(g, "high", ".txt");
+
+  WaitForKeyRelease(g, kAnyKey);
+  LoadImageFile(g, g.screenBuffer, 0, picture);
+  const auto background = g.screenBuffer;
+
+  HighScoreTable table = ReadTable(g, tablePath);
+  const int entryRow = EnterHighScore(table, g.mapStartScore);
+
+  DrawTable(g, table, -1, "");
+  ShowScreenBuffer(g, g.screenBuffer);
+  if (entryRow < 0) {
+    WaitForKey(g, kAnyKey);
+    return;
+  }
+
+  // Typed characters reach the game only while its own key table is out of the way.
+  RemoveKeyboardHook(g);
+  std::string typed;
+  for (;;) {
+    g.screenBuffer = background;
+    DrawTable(g, table, entryRow, typed);
+    const std::string key = g.host.ReadTypedKey();
+    if (Accepted(key)) typed += key;
+    if (key == std::string(1, kBackspace) && !typed.empty()) typed.pop_back();
+    ShowScreenBuffer(g, g.screenBuffer);
+    g.host.Poll(false);
+    if (key == std::string(1, kEnter) || typed.size() == kNameWidth) break;
+  }
+  table[entryRow].name = PaddedRight(typed, kNameWidth);
+
+  g.screenBuffer = background;
+  DrawTable(g, table, -1, "");
+  ShowScreenBuffer(g, g.screenBuffer);
+
+  // The table stays on the screen until a character is typed.
+  while (g.host.ReadTypedKey().empty()) g.host.Poll(true);
+
+  WriteTable(g, tablePath, table);
+  g.files.CloseAll();
+  throw ProgramExit{ExitReason::kProgramEnd};
+}
+
+}  // namespace runeward

@@ -1,0 +1,93 @@
+#include "screens/text_utils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+namespace runeward {
+
+namespace {
+
+constexpr int kTextColour = 7;        // light grey, the colour the error screen leaves
+constexpr int kScrollingRows = 24;    // rows 1..24 scroll; row 25 stays
+constexpr double kSecondsPerDay = 86400.0;
+
+// Moves the cursor to the next row, scrolling rows 1..24 up by one when it would leave
+// the scrolling region.
+void NewLine(Game& g) {
+  if (g.textCursorRow < kScrollingRows) {
+    ++g.textCursorRow;
+    return;
+  }
+  auto& rows = g.host.textScreen;
+  std::move(rows.begin() + 1, rows.begin() + kScrollingRows, rows.begin());
+  rows[kScrollingRows - 1].fill(TextCell{});
+  g.textCursorRow = kScrollingRows;
+}
+
+// Writes at the given column of the current row; a text too long for the row starts at
+// column 1 rather than losing its beginning.
+void PrintAt(Game& g, int column, const std::string& text) {
+  g.host.PrintTextLine(g.textCursorRow, std::max(column, 1), kTextColour, text);
+  NewLine(g);
+}
+
+std::string Lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+void PrintCentred(Game& g, const std::string& text) {
+  PrintAt(g, kTextColumns / 2 - static_cast<int>(text.size()) / 2, text);
+}
+
+void PrintRightAligned(Game& g, const std::string& text) {
+  PrintAt(g, kTextColumns - static_cast<int>(text.size()), text);
+}
+
+void WaitTenths(Game& g, double n) {
+  const double start = g.host.SecondsSinceMidnight();
+  for (;;) {
+    double elapsed = g.host.SecondsSinceMidnight() - start;
+    if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock went past midnight
+    if (elapsed >= n / 10) return;
+    // One pacing unit per pass: a real host spends it, a virtual clock moves by it.
+    g.host.Delay(1);
+    g.host.Poll(false);
+  }
+}
+
+std::string FieldOf(const std::string& text, int n, const std::string& separator) {
+  if (separator.empty()) return n == 1 ? text : std::string();
+  const std::string haystack = Lower(text + separator);
+  const std::string needle = Lower(separator);
+  size_t begin = 0;
+  for (int field = 1;; ++field) {
+    size_t end = haystack.find(needle, begin);
+    if (end == std::string::npos) return std::string();
+    if (field == n) return text.substr(begin, end - begin);
+    begin = end + needle.size();
+  }
+}
+
+int FieldCount(const std::string& text, const std::string& separator) {
+  if (separator.empty()) return 1;
+  const std::string haystack = Lower(text + separator);
+  const std::string needle = Lower(separator);
+  int count = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+double BytesToNumber(int low, int middle, int high) {
+  auto word = static_cast<int16_t>(static_cast<uint16_t>(low + 256 * middle));
+  return word + 65536.0 * high;
+}
+
+}  // namespace runeward
