@@ -7,6 +7,8 @@
 // that can work on the screen or on a buffer take a flag (toBuffer / fromBuffer: 0 is
 // the screen) and a buffer that is ignored when the flag selects the screen.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,21 +17,34 @@
 namespace runeward {
 
 // The bytes of a word array (the game's blocks are little-endian, as is the host).
+static_assert(std::endian::native == std::endian::little);
 inline uint8_t* BytesOf(Words words) { return reinterpret_cast<uint8_t*>(words.data()); }
 inline const uint8_t* BytesOf(ConstWords words) {
   return reinterpret_cast<const uint8_t*>(words.data());
 }
+inline int64_t ByteCount(ConstWords words) { return 2 * static_cast<int64_t>(words.size()); }
+
+inline constexpr int kScreenBufferBytes = 2 * kScreenBufferWords;  // 64004
+inline constexpr int kScreenBufferWidthBits = 8 * 320;
+inline constexpr uint8_t kImageFileMark = 0xFD;
+inline constexpr int kImageHeaderBytes = 7;
 
 void BuildRowOffsets(Game& g, int rowLength);
 // Reads the 7-byte header and then the n data bytes into the array from byte 2 * start.
 // A file shorter than its length field, or longer than the room left in the array, is a
 // fatal error naming the file.
 void LoadImageFile(Game& g, Words array, int start, const std::string& dosPath);
+// Writes the whole file at once: 0xFD, segment, offset 0, length 64004, the buffer.
 void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath);
+// One displayed frame: the buffer's pixels go to the screen and its header is set to
+// 2560 and 200.
 void ShowScreenBuffer(Game& g, Words buffer);
+// Pixels of the rectangle that lie off the screen leave the destination as it was.
 void CaptureBlock(Game& g, Words destination, int start, int fromBuffer, ConstWords source,
                   int x1, int y1, int x2, int y2);
+// 0 outside the screen.
 int GetPixel(const Game& g, int fromBuffer, ConstWords buffer, int x, int y);
+// Nothing outside the screen.
 void PutPixel(Game& g, int toBuffer, Words buffer, int x, int y, int colour);
 
 }  // namespace runeward

@@ -1,0 +1,255 @@
+#include "graphics/blitters.h"
+
+#include <cmath>
+#include <utility>
+
+#include "graphics/image.h"
+
+namespace runeward {
+
+namespace {
+
+// A block inside its word array, read only where the array holds it: a pixel that the
+// header claims but the array lacks reads as absent.
+class SourceBlock {
+ public:
+  SourceBlock(ConstWords source, int start) : bytes_(BytesOf(source)), size_(ByteCount(source)) {
+    if (start < 0 || 2 * static_cast<int64_t>(start) + 4 > size_) return;
+    first_ = 2 * static_cast<int64_t>(start) + 4;
+    width_ = source[start] / 8;
+    height_ = source[start + 1];
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Pixel (sx, sy) of the block, or -1 outside the block or beyond the array.
+  int At(int sx, int sy) const {
+    if (sx < 0 || sx >= width_ || sy < 0 || sy >= height_) return -1;
+    const int64_t at = first_ + static_cast<int64_t>(sy) * width_ + sx;
+    return at < size_ ? bytes_[at] : -1;
+  }
+
+ private:
+  const uint8_t* bytes_;
+  int64_t size_;
+  int64_t first_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+// Where the blitters that address through the row-offset table put pixel (x, y): the
+// buffer byte RowOffsetTable[y] + x, or the screen byte 4 less. Null when that byte lies
+// outside the target.
+uint8_t* RowTarget(Game& g, int toBuffer, Words target, int x, int y) {
+  const int64_t at = static_cast<int64_t>(g.rowOffsetTable[y]) + x;
+  if (toBuffer == 0) {
+    return at - 4 >= 0 && at - 4 < kScreenPixels ? g.host.screen.data() + (at - 4) : nullptr;
+  }
+  return at >= 0 && at < ByteCount(target) ? BytesOf(target) + at : nullptr;
+}
+
+// Where the family members that no screen calls put pixel (x, y): buffer byte
+// 4 + 320y + x, or screen byte 320y + x. Null off the screen or outside the target.
+uint8_t* PlainTarget(Game& g, int toBuffer, Words target, int x, int y) {
+  if (!OnScreen(x, y)) return nullptr;
+  if (toBuffer == 0) return g.host.screen.data() + kScreenWidth * y + x;
+  const int64_t at = 4 + kScreenWidth * y + x;
+  return at < ByteCount(target) ? BytesOf(target) + at : nullptr;
+}
+
+// Drawing on the screen is a displayed frame.
+void EndDrawing(Game& g, int toBuffer) {
+  if (toBuffer == 0) g.host.ShowFrame();
+}
+
+// Mirrored coordinate of c on a side of n pixels: 2 (n div 2) - 1 - c.
+int Mirror(int c, int n) { return 2 * (n / 2) - 1 - c; }
+
+}  // namespace
+
+int GetBit(int v, int n) {
+  int result = 0;
+  for (int position = 8, weight = 128; position >= 1; --position, weight /= 2) {
+    const int q = v / weight;
+    if (q == 1) v %= weight;
+    if (position == n) result = q;
+  }
+  return result;
+}
+
+int ShadeColour(int c, int brightnessShift) {
+  const int s = c % 16 + brightnessShift;
+  if (s < 0) return 16 * (c / 16);
+  if (s > 15) return 16 * (c / 16) + 15;
+  return c + brightnessShift;
+}
+
+void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start, int x, int y,
+               int colourKey, int drawFlags, int width, int height, int brightnessShift) {
+  const SourceBlock block(source, start);
+  const int w0 = block.width();
+  const int h0 = block.height();
+  const int tw = width == kNaturalSize ? w0 : width;
+  const int th = height == kNaturalSize ? h0 : height;
+
+  const int16_t key = static_cast<int16_t>(colourKey);
+  const int transparent = key % 1024;
+  const int group = key / 1024;
+  const int16_t flags = static_cast<int16_t>(drawFlags);
+  const bool mirrorRows = GetBit(flags, 1) == 1;
+  const bool mirrorColumns = GetBit(flags, 2) == 1;
+  const bool turnClockwise = GetBit(flags, 3) == 1;
+  const bool halfTurn = GetBit(flags, 4) == 1;
+  const bool turnAnticlockwise = GetBit(flags, 5) == 1;
+  const bool blend = GetBit(flags, 6) == 1;
+  const bool swapAxes = turnClockwise || turnAnticlockwise;
+  const bool flipRows = mirrorRows || turnClockwise || halfTurn;
+  const bool flipColumns = mirrorColumns || turnAnticlockwise || halfTurn;
+
+  if (tw > 0 && th > 0) {
+    const double rx = static_cast<double>(w0) / tw;
+    const double ry = static_cast<double>(h0) / th;
+    for (int i = 0; i < tw; ++i) {
+      const int X = x + i;
+      if (X < 0 || X > kScreenWidth - 1) continue;
+      for (int j = 0; j < th; ++j) {
+        const int Y = y + j;
+        if (Y < 0 || Y > kScreenHeight - 1) continue;
+        int sx = static_cast<int>(std::floor(i * rx));
+        int sy = static_cast<int>(std::floor(j * ry));
+        if (swapAxes) std::swap(sx, sy);
+        if (flipRows) sy = Mirror(sy, h0);
+        if (flipColumns) sx = Mirror(sx, w0);
+        int c = block.At(sx, sy);
+        if (c < 0 || c == transparent) continue;
+
+        uint8_t* to = RowTarget(g, toBuffer, target, X, Y);
+        if (to == nullptr) continue;
+        if (group != 0) c = c % 16 + 16 * group - 16;
+        if (blend) c = 16 * (c / 16) + (c % 16) / 2 + (*to % 16) / 2;
+        *to = static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
+      }
+    }
+  }
+  EndDrawing(g, toBuffer);
+}
+
+void DrawTile(Game& g, int toBuffer, Words target, ConstWords source, int start, int x, int y) {
+  const SourceBlock block(source, start);
+  for (int i = 0; i < block.width(); ++i) {
+    for (int j = 0; j < block.height(); ++j) {
+      if (!OnScreen(x + i, y + j)) continue;
+      const int c = block.At(i, j);
+      if (c < 0) continue;
+      if (uint8_t* to = RowTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
+    }
+  }
+  EndDrawing(g, toBuffer);
+}
+
+void DrawTileShaded(Game& g, int toBuffer, Words target, ConstWords source, int start, int x,
+                    int y, int transparentColour, int brightnessShift) {
+  const SourceBlock block(source, start);
+  for (int i = 0; i < block.width(); ++i) {
+    for (int j = 0; j < block.height(); ++j) {
+      if (!OnScreen(x + i, y + j)) continue;
+      const int c = block.At(i, j);
+      if (c < 0 || c == transparentColour) continue;
+      if (uint8_t* to = RowTarget(g, toBuffer, target, x + i, y + j)) {
+        *to = static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
+      }
+    }
+  }
+  EndDrawing(g, toBuffer);
+}
+
+void DrawBlockOutlined(Game& g, ConstWords source, int start, int toBuffer, Words target, int x,
+                       int y, int transparentColour, int outlineColour) {
+  const SourceBlock block(source, start);
+  const int w0 = block.width();
+  const int h0 = block.height();
+  for (int i = 0; i < w0; ++i) {
+    for (int j = 0; j < h0; ++j) {
+      const int c = block.At(i, j);
+      if (c < 0 || c == transparentColour) continue;
+      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
+    }
+  }
+
+  constexpr int kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (int i = -1; i <= w0; ++i) {
+    for (int j = -1; j <= h0; ++j) {
+      const bool inside = i >= 0 && i < w0 && j >= 0 && j < h0;
+      if (inside && block.At(i, j) != transparentColour) continue;
+      int count = 0;
+      int sum = 0;
+      for (const auto& d : kNeighbours) {
+        const int c = block.At(i + d[0], j + d[1]);
+        if (c < 0) continue;
+        ++count;
+        sum += c;
+      }
+      if (count == 0 || sum == count * transparentColour) continue;
+      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) {
+        *to = static_cast<uint8_t>(outlineColour & 0xFF);
+      }
+    }
+  }
+  EndDrawing(g, toBuffer);
+}
+
+void DrawBlockMirrored(Game& g, ConstWords source, int start, int toBuffer, Words target, int x,
+                       int y, int transparentColour, int mode) {
+  const SourceBlock block(source, start);
+  const int w0 = block.width();
+  const int h0 = block.height();
+  const bool columns = mode == 1 || mode == 3;
+  const bool rows = mode == 2 || mode == 3;
+  for (int i = 0; i < w0; ++i) {
+    for (int j = 0; j < h0; ++j) {
+      const int c = block.At(columns ? Mirror(i, w0) : i, rows ? Mirror(j, h0) : j);
+      if (c < 0 || c == transparentColour) continue;
+      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
+    }
+  }
+  EndDrawing(g, toBuffer);
+}
+
+void DrawSilhouette(Game& g, ConstWords source, int start, int toBuffer, Words target, int x,
+                    int y, int transparentColour, int colour) {
+  const SourceBlock block(source, start);
+  for (int i = 0; i < block.width(); ++i) {
+    for (int j = 0; j < block.height(); ++j) {
+      const int c = block.At(i, j);
+      if (c < 0 || c == transparentColour) continue;
+      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) {
+        *to = static_cast<uint8_t>(colour & 0xFF);
+      }
+    }
+  }
+  EndDrawing(g, toBuffer);
+}
+
+void DrawBlockScaled(Game& g, ConstWords source, int start, int toBuffer, Words target, int x,
+                     int y, int transparentColour, int width, int height) {
+  const SourceBlock block(source, start);
+  // A width or height of 0 (or less) draws nothing.
+  if (width > 0 && height > 0) {
+    const double rx = static_cast<double>(block.width()) / width;
+    const double ry = static_cast<double>(block.height()) / height;
+    for (int i = 0; i < width; ++i) {
+      for (int j = 0; j < height; ++j) {
+        uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j);
+        if (to == nullptr) continue;
+        const int c = block.At(static_cast<int>(std::floor(i * rx)),
+                               static_cast<int>(std::floor(j * ry)));
+        if (c < 0 || c == transparentColour) continue;
+        *to = static_cast<uint8_t>(c);
+      }
+    }
+  }
+  EndDrawing(g, toBuffer);
+}
+
+}  // namespace runeward

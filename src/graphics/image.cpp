@@ -1,0 +1,111 @@
+#include "graphics/image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "graphics/binary_reader.h"
+#include "platform/program_exit.h"
+
+namespace runeward {
+
+namespace {
+
+// The segment field of a saved file; nothing reads it back.
+constexpr int kSavedSegment = 0;
+
+bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+}  // namespace
+
+void BuildRowOffsets(Game& g, int rowLength) {
+  for (int y = 0; y < static_cast<int>(g.rowOffsetTable.size()); ++y) {
+    g.rowOffsetTable[y] = y * rowLength + 4;
+  }
+}
+
+void LoadImageFile(Game& g, Words array, int start, const std::string& dosPath) {
+  BinaryReader file(g, dosPath);
+  const std::vector<uint8_t> header = file.Read(kImageHeaderBytes);
+  if (header.size() < kImageHeaderBytes) throw FileError("Input past end of file", dosPath);
+  const size_t length = header[5] | (header[6] << 8);
+
+  const int64_t first = 2 * static_cast<int64_t>(start);
+  if (start < 0 || first + static_cast<int64_t>(length) > ByteCount(array)) {
+    throw FileError("Subscript out of range", dosPath);
+  }
+  const std::vector<uint8_t> data = file.Read(length);
+  if (data.size() < length) throw FileError("Input past end of file", dosPath);
+  std::memcpy(BytesOf(array) + first, data.data(), length);
+}
+
+void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath) {
+  if (ByteCount(buffer) < kScreenBufferBytes) throw FileError("Subscript out of range", dosPath);
+  std::vector<uint8_t> out;
+  out.reserve(kImageHeaderBytes + kScreenBufferBytes);
+  out.push_back(kImageFileMark);
+  out.push_back(kSavedSegment & 0xFF);
+  out.push_back(kSavedSegment >> 8);
+  out.push_back(0);
+  out.push_back(0);
+  out.push_back(kScreenBufferBytes & 0xFF);
+  out.push_back(kScreenBufferBytes >> 8);
+  const uint8_t* bytes = BytesOf(buffer);
+  out.insert(out.end(), bytes, bytes + kScreenBufferBytes);
+  g.files.WriteWholeFile(dosPath, out);
+}
+
+void ShowScreenBuffer(Game& g, Words buffer) {
+  if (ByteCount(buffer) < kScreenBufferBytes) throw FileError("Subscript out of range", "");
+  buffer[0] = kScreenBufferWidthBits;
+  buffer[1] = kScreenHeight;
+  std::memcpy(g.host.screen.data(), BytesOf(buffer) + 4, kScreenPixels);
+  g.host.ShowFrame();
+}
+
+void CaptureBlock(Game& g, Words destination, int start, int fromBuffer, ConstWords source,
+                  int x1, int y1, int x2, int y2) {
+  const int w = x2 - x1 + 1;
+  const int h = y2 - y1 + 1;
+  const int64_t destinationBytes = ByteCount(destination);
+  const int64_t first = 2 * static_cast<int64_t>(start);
+  if (start < 0 || first + 4 > destinationBytes) return;
+  destination[start] = static_cast<int16_t>(8 * w);
+  destination[start + 1] = static_cast<int16_t>(h);
+
+  uint8_t* to = BytesOf(destination);
+  const uint8_t* from = fromBuffer == 0 ? g.host.screen.data() : BytesOf(source);
+  const int64_t fromBytes = fromBuffer == 0 ? kScreenPixels : ByteCount(source);
+  const int fromBase = fromBuffer == 0 ? 0 : 4;
+  for (int i = 0; i < w; ++i) {
+    for (int j = 0; j < h; ++j) {
+      const int X = x1 + i;
+      const int Y = y1 + j;
+      if (!OnScreen(X, Y)) continue;
+      const int64_t fromAt = fromBase + kScreenWidth * Y + X;
+      const int64_t toAt = first + 4 + static_cast<int64_t>(j) * w + i;
+      if (fromAt >= fromBytes || toAt >= destinationBytes) continue;
+      to[toAt] = from[fromAt];
+    }
+  }
+}
+
+int GetPixel(const Game& g, int fromBuffer, ConstWords buffer, int x, int y) {
+  if (!OnScreen(x, y)) return 0;
+  if (fromBuffer == 0) return g.host.screen[kScreenWidth * y + x];
+  const int64_t at = 4 + kScreenWidth * y + x;
+  return at < ByteCount(buffer) ? BytesOf(buffer)[at] : 0;
+}
+
+void PutPixel(Game& g, int toBuffer, Words buffer, int x, int y, int colour) {
+  if (!OnScreen(x, y)) return;
+  const uint8_t c = static_cast<uint8_t>(colour & 0xFF);
+  if (toBuffer == 0) {
+    g.host.screen[kScreenWidth * y + x] = c;
+    return;
+  }
+  const int64_t at = static_cast<int64_t>(g.rowOffsetTable[y]) + x;
+  if (at >= 0 && at < ByteCount(buffer)) BytesOf(buffer)[at] = c;
+}
+
+}  // namespace runeward
