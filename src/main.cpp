@@ -136,7 +136,10 @@ int main(int argc, char** argv) {
     host = std::move(headlessHost);
   } else {
     try {
-      host = MakeSdlHost(SdlHostOptions{std::move(runner), options.maxFrames});
+      SdlHostOptions window;
+      window.script = std::move(runner);
+      window.maxFrames = options.maxFrames;
+      host = MakeSdlHost(std::move(window));
     } catch (const std::exception& e) {
       std::cerr << "runeward: " << e.what() << '\n';
       return kExitFailed;

@@ -22,6 +22,7 @@ inline constexpr int kTextRows = 25;
 struct TextCell {
   char character = ' ';
   uint8_t colour = 7;
+  bool operator==(const TextCell&) const = default;
 };
 
 class Host {
@@ -74,6 +75,10 @@ class Host {
   virtual double SecondsSinceMidnight() = 0;
   // Spend delay units of the frame pacing (50 microseconds each).
   virtual void Delay(int64_t units) = 0;
+
+  // Called once when the program is about to end after an error screen: a window keeps
+  // showing the message until a key is pressed or the window is closed.
+  virtual void Linger() {}
 
   // Frames displayed so far.
   int64_t framesShown = 0;

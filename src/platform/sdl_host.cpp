@@ -1,11 +1,343 @@
 #include "platform/sdl_host.h"
 
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <deque>
+#include <iostream>
 #include <stdexcept>
+#include <thread>
+
+#include "platform/frame_layout.h"
+#include "platform/pc_keymap.h"
+#include "platform/program_exit.h"
+#include "platform/screen_png.h"
+#include "platform/text_font.h"
 
 namespace runeward {
 
-std::unique_ptr<Host> MakeSdlHost(SdlHostOptions) {
-  throw std::runtime_error("no window support yet");
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+constexpr int kTextPixelsW = kTextColumns * 8;
+constexpr int kTextPixelsH = kTextRows * 16;
+
+// The sixteen colours of the PC text screen.
+constexpr uint32_t kTextColours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+uint32_t Rgb6(const std::array<uint8_t, 768>& table, int index) {
+  auto c = [&](int k) { return static_cast<uint32_t>((table[3 * index + k] & 63) * 255 / 63); };
+  return 0xFF000000u | (c(0) << 16) | (c(1) << 8) | c(2);
+}
+
+class SdlHost final : public Host {
+ public:
+  explicit SdlHost(SdlHostOptions options) : options_(std::move(options)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    int scale = options_.scale > 0 ? options_.scale : 3;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int height = options_.aspectCorrection ? 240 * scale : 200 * scale;
+    window_ = SDL_CreateWindow("Runeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               320 * scale, height, flags);
+    if (!window_) Fail("cannot open a window");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) Fail("cannot draw in the window");
+    graphics_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kTextPixelsW, kTextPixelsH);
+    if (!graphics_ || !text_) Fail("cannot draw in the window");
+    SDL_StartTextInput();
+    if (options_.script) {
+      options_.script->ConnectHost(ScriptRunner::HostLinks{
+          .deliverKey = [this](uint8_t code) { DeliverKey(code); },
+          .typeText = [this](const std::string& text) { QueueTyped(text); },
+          .hookInstalled = [this] { return HasKeySink(); },
+          .framesShown = [this] { return framesShown; },
+      });
+    }
+    lastFrame_ = Clock::now();
+    Present(true);
+  }
+
+  ~SdlHost() override {
+    if (text_) SDL_DestroyTexture(text_);
+    if (graphics_) SDL_DestroyTexture(graphics_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void ShowFrame() override {
+    // The emulated display shows a new frame at most 70 times a second.
+    auto due = lastFrame_ + kFramePeriod;
+    auto now = Clock::now();
+    if (now < due) {
+      std::this_thread::sleep_until(due);
+      now = due;
+    }
+    lastFrame_ = now;
+    Present(false);
+    ++framesShown;
+    if (options_.maxFrames > 0 && framesShown >= options_.maxFrames) {
+      throw ProgramExit{ExitReason::kFrameLimit};
+    }
+    Poll(false);
+  }
+
+  bool InVerticalRetrace() override {
+    // The retrace is the last twelfth of every display period.
+    auto sinceStart = Clock::now() - start_;
+    auto phase = sinceStart % kFramePeriod;
+    return phase > kFramePeriod * 11 / 12;
+  }
+
+  void SetTextMode() override {
+    Host::SetTextMode();
+    Present(false);
+  }
+
+  void PrintTextLine(int row, int column, int colour, const std::string& text) override {
+    Host::PrintTextLine(row, column, colour, text);
+    Present(false);
+  }
+
+  std::string ReadTypedKey() override {
+    if (HasKeySink() || typed_.empty()) return "";
+    std::string key = typed_.front();
+    typed_.pop_front();
+    return key;
+  }
+
+  void Poll(bool blocked) override {
+    if (blocked) {
+      // Nothing to do until something happens: sleep in the event queue, not in a spin.
+      SDL_WaitEventTimeout(nullptr, 4);
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    if (options_.script) options_.script->OnPoll(blocked);
+    if (blocked && dirty_) Present(false);
+  }
+
+  double SecondsSinceMidnight() override {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                      now.time_since_epoch()).count() % 1'000'000;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + micros / 1e6;
+  }
+
+  void Delay(int64_t units) override {
+    if (units > 0) std::this_thread::sleep_for(std::chrono::microseconds(units * 50));
+  }
+
+  void Linger() override {
+    if (options_.script) return;
+    Present(true);
+    // Keep the message up until a key goes down or the window is closed.
+    for (;;) {
+      SDL_Event event;
+      if (!SDL_WaitEventTimeout(&event, 50)) continue;
+      if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN) return;
+      if (event.type == SDL_WINDOWEVENT) Present(true);
+    }
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+  }
+
+  void QueueTyped(const std::string& text) {
+    if (HasKeySink()) return;
+    for (char c : text) typed_.push_back(std::string(1, c));
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        throw ProgramExit{ExitReason::kFatalStop};
+      case SDL_WINDOWEVENT:
+        dirty_ = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        if (!options_.script) {
+          for (const char* p = event.text.text; *p; ++p) {
+            if (static_cast<unsigned char>(*p) < 0x80) QueueTyped(std::string(1, *p));
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Keys the window keeps for itself never reach the game.
+  bool HostKey(const SDL_KeyboardEvent& key) {
+    SDL_Scancode code = key.keysym.scancode;
+    bool altEnter = (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+                    (key.keysym.mod & KMOD_ALT);
+    if (!altEnter && code != SDL_SCANCODE_F11 && code != SDL_SCANCODE_F12) return false;
+    if (key.type == SDL_KEYDOWN && !key.repeat) {
+      if (code == SDL_SCANCODE_F12) {
+        TakeScreenshot();
+      } else {
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        dirty_ = true;
+      }
+    }
+    return true;
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& key) {
+    if (HostKey(key) || options_.script) return;
+    std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
+    if (HasKeySink()) {
+      if (!pc) return;
+      if (pc->extended) DeliverKey(0xE0);
+      DeliverKey(key.type == SDL_KEYDOWN ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
+      return;
+    }
+    if (key.type != SDL_KEYDOWN) return;
+    // Typed characters: the printable ones arrive as text input; these come from keys.
+    switch (key.keysym.scancode) {
+      case SDL_SCANCODE_BACKSPACE: QueueTyped("\b"); return;
+      case SDL_SCANCODE_RETURN:
+      case SDL_SCANCODE_KP_ENTER: QueueTyped("\r"); return;
+      case SDL_SCANCODE_ESCAPE: QueueTyped("\x1b"); return;
+      case SDL_SCANCODE_TAB: QueueTyped("\t"); return;
+      default: break;
+    }
+    bool printable = (key.keysym.sym >= 32 && key.keysym.sym < 127);
+    if (!printable && pc && !(key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) &&
+        key.keysym.scancode != SDL_SCANCODE_LSHIFT && key.keysym.scancode != SDL_SCANCODE_RSHIFT &&
+        key.keysym.scancode != SDL_SCANCODE_LCTRL && key.keysym.scancode != SDL_SCANCODE_RCTRL &&
+        key.keysym.scancode != SDL_SCANCODE_LALT && key.keysym.scancode != SDL_SCANCODE_RALT) {
+      // A key without a character: two characters, the first of code 0.
+      typed_.push_back(std::string{'\0', static_cast<char>(pc->code)});
+    }
+  }
+
+  void TakeScreenshot() {
+    if (options_.screenshotDir.empty()) return;
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "runeward-%Y%m%d-%H%M%S.png", &local);
+    try {
+      std::filesystem::create_directories(options_.screenshotDir);
+      auto path = options_.screenshotDir / name;
+      WriteIndexedPng(path, screen, colourTable);
+      std::cerr << "Screenshot saved to " << path.string() << "\n";
+    } catch (const std::exception& e) {
+      std::cerr << "Screenshot failed: " << e.what() << "\n";
+    }
+  }
+
+  // Hands a frame to the window only when its pixels or colours changed.
+  void Present(bool force) {
+    bool changed = force || dirty_ || textModeShown != shownText_;
+    if (textModeShown) {
+      changed = changed || textScreen != shownTextScreen_;
+    } else {
+      changed = changed || screen != shownScreen_ || colourTable != shownColours_;
+    }
+    if (!changed) return;
+    dirty_ = false;
+    shownText_ = textModeShown;
+
+    SDL_Texture* texture = textModeShown ? text_ : graphics_;
+    int pictureW = textModeShown ? kTextPixelsW : kScreenWidth;
+    int pictureH = textModeShown ? kTextPixelsH : kScreenHeight;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+      if (textModeShown) {
+        DrawTextScreen(static_cast<uint8_t*>(pixels), pitch);
+        shownTextScreen_ = textScreen;
+      } else {
+        uint32_t lookup[256];
+        for (int i = 0; i < 256; ++i) lookup[i] = Rgb6(colourTable, i);
+        for (int y = 0; y < kScreenHeight; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+          for (int x = 0; x < kScreenWidth; ++x) row[x] = lookup[screen[y * kScreenWidth + x]];
+        }
+        shownScreen_ = screen;
+        shownColours_ = colourTable;
+      }
+      SDL_UnlockTexture(texture);
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Rect r = FrameLayout(w, h, pictureW, pictureH,
+                         {options_.aspectCorrection, options_.integerScaling});
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void DrawTextScreen(uint8_t* pixels, int pitch) {
+    for (int row = 0; row < kTextRows; ++row) {
+      for (int col = 0; col < kTextColumns; ++col) {
+        const TextCell& cell = textScreen[row][col];
+        uint32_t ink = 0xFF000000u | kTextColours[cell.colour & 15];
+        const uint8_t* glyph = TextGlyph(cell.character);
+        for (int py = 0; py < 16; ++py) {
+          auto* out = reinterpret_cast<uint32_t*>(pixels + (row * 16 + py) * pitch) + col * 8;
+          int gy = (py - 1) / 2;
+          for (int px = 0; px < 8; ++px) {
+            int gx = px - 1;
+            bool lit = py >= 1 && gy < kTextGlyphHeight && gx >= 0 && gx < kTextGlyphWidth &&
+                       ((glyph[gy] >> (kTextGlyphWidth - 1 - gx)) & 1) != 0;
+            out[px] = lit ? ink : 0xFF000000u;
+          }
+        }
+      }
+    }
+  }
+
+  SdlHostOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* graphics_ = nullptr;
+  SDL_Texture* text_ = nullptr;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point lastFrame_;
+  bool fullscreen_ = options_.fullscreen;
+  bool dirty_ = true;
+  bool shownText_ = false;
+  std::array<uint8_t, kScreenPixels> shownScreen_{};
+  std::array<uint8_t, 768> shownColours_{};
+  decltype(textScreen) shownTextScreen_{};
+  std::deque<std::string> typed_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeSdlHost(SdlHostOptions options) {
+  return std::make_unique<SdlHost>(std::move(options));
 }
 
 }  // namespace runeward
