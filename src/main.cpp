@@ -94,23 +94,30 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("runeward ") + RUNEWARD_VERSION);
   app.add_option("--data", options.dataDir,
                  "the game's data directory; the game's paths are relative to it")
+      ->type_name("DIR")
       ->check(CLI::ExistingDirectory);
   app.add_option("--seed", options.seed,
-                 "seed the random generator with N instead of the clock");
+                 "seed the random generator with N instead of the clock")
+      ->type_name("N");
   auto* headless = app.add_flag("--headless", options.headless,
                                 "no window: screen and clock in memory, no real waiting");
   app.add_option("--script", options.scriptPath,
                  "take the input from an input script; implies --headless without --window")
+      ->type_name("FILE")
       ->check(CLI::ExistingFile);
-  app.add_option("--dump", options.dumpPath, "write the state dump to FILE when the run ends");
+  app.add_option("--dump", options.dumpPath, "write the state dump to FILE when the run ends")
+      ->type_name("FILE");
   app.add_option("--screen-out", options.screenPath,
                  "write the graphics screen to FILE when the run ends (.png: indexed PNG, "
-                 "else the raw pixels)");
+                 "else the raw pixels)")
+      ->type_name("FILE");
   app.add_flag("--window", options.window, "with --script: play the script in a window")
       ->excludes(headless);
   app.add_option("--max-frames", options.maxFrames, "end the run after N displayed frames")
+      ->type_name("N")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("WORD", options.words, "the command tail: the name of a map to start with");
+  app.add_option("WORD", options.words, "the command tail: the name of a map to start with")
+      ->type_name("");
 
   try {
     app.parse(argc, argv);
@@ -162,12 +169,15 @@ int main(int argc, char** argv) {
   RemoveKeyboardHook(game);
   game.files.CloseAll();
 
+  int status = end.status;
   try {
     if (!options.dumpPath.empty()) WriteStateDump(game, options.dumpPath, end.exit, end.error);
     if (!options.screenPath.empty()) WriteScreenFile(*host, options.screenPath);
   } catch (const std::exception& e) {
     std::cerr << "runeward: " << e.what() << '\n';
-    return kExitFailed;
+    status = kExitFailed;
   }
-  return end.status;
+  // An error message stays in view until the player has seen it.
+  if (end.status == kExitFailed) host->Linger();
+  return status;
 }

@@ -8,6 +8,8 @@ namespace runeward {
 
 namespace {
 
+using json = nlohmann::ordered_json;
+
 // One character per byte: the byte value as the code point, written as UTF-8.
 std::string ByteText(std::string_view bytes) {
   std::string out;
@@ -24,8 +26,8 @@ std::string ByteText(std::string_view bytes) {
   return out;
 }
 
-nlohmann::json StateFields(const GameState& s) {
-  nlohmann::json state = nlohmann::json::object();
+json StateFields(const GameState& s) {
+  json state = json::object();
 #define RUNEWARD_DUMP_NUMBER(name) state[#name] = s.name;
 #define RUNEWARD_DUMP_TEXT(name) state[#name] = ByteText(s.name);
   RUNEWARD_STATE_NUMBERS(RUNEWARD_DUMP_NUMBER)
@@ -36,8 +38,8 @@ nlohmann::json StateFields(const GameState& s) {
   return state;
 }
 
-nlohmann::json MapRows(const Game& g) {
-  nlohmann::json rows = nlohmann::json::array();
+json MapRows(const Game& g) {
+  json rows = json::array();
   for (int y = 0; y < kMapHeight; ++y) {
     std::string row;
     for (int x = 0; x < kMapWidth; ++x) row += g.mapGrid.Get(x, y);
@@ -46,8 +48,8 @@ nlohmann::json MapRows(const Game& g) {
   return rows;
 }
 
-nlohmann::json Monsters(const Game& g) {
-  nlohmann::json monsters = nlohmann::json::array();
+json Monsters(const Game& g) {
+  json monsters = json::array();
   for (const Monster& m : g.monsterTable) {
     monsters.push_back({{"kind", m.kind},
                         {"x", m.x},
@@ -97,23 +99,23 @@ std::string ScreenHash(const Host& host) {
   return text;
 }
 
-nlohmann::json StateDump(const Game& g, std::string_view exit,
+nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
                          const std::optional<std::string>& error) {
-  nlohmann::json dump = nlohmann::json::object();
+  json dump = json::object();
   dump["exit"] = std::string(exit);
-  dump["error"] = error ? nlohmann::json(ByteText(*error)) : nlohmann::json(nullptr);
+  dump["error"] = error ? json(ByteText(*error)) : json(nullptr);
   dump["frames"] = g.host.framesShown;
   dump["state"] = StateFields(g);
   dump["map"] = MapRows(g);
   dump["monsters"] = Monsters(g);
   dump["effects"] = LiveSparks(g);
-  nlohmann::json keys = nlohmann::json::array();
+  json keys = json::array();
   for (int i = 0; i < kKeyCount; ++i) {
     if (g.keyState[i] != 0) keys.push_back(i);
   }
   dump["keysHeld"] = keys;
   if (auto rows = g.host.TextRows()) {
-    nlohmann::json text = nlohmann::json::array();
+    json text = json::array();
     for (const std::string& row : *rows) text.push_back(ByteText(row));
     dump["textScreen"] = text;
   } else {

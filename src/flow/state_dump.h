@@ -32,7 +32,8 @@ std::string ScreenHash(const Host& host);
 
 // exit: one of the names above; error: the error screen's message or the file error's
 // name, if any.
-nlohmann::json StateDump(const Game& g, std::string_view exit,
+// The keys come in the order of the dump's description.
+nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
                          const std::optional<std::string>& error);
 // Throws std::runtime_error when the file cannot be written.
 void WriteStateDump(const Game& g, const std::filesystem::path& path, std::string_view exit,

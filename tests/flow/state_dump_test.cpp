@@ -9,7 +9,7 @@
 namespace runeward {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::span<const uint8_t> BytesOf(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
