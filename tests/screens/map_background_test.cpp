@@ -8,6 +8,7 @@
 
 #include "flow/game.h"
 #include "flow/map_grid.h"
+#include "graphics/image.h"
 #include "platform/program_exit.h"
 #include "support/picture_files.h"
 #include "support/test_game.h"
@@ -35,6 +36,7 @@ struct MapBackgroundTest : ::testing::Test {
   MapBackgroundTest() {
     g.campaignDir = "camp";
     g.mapFileName = "map1";
+    BuildRowOffsets(g, 320);  // as start-up does; the blitters address rows through it
     Picture gui(kScreenWidth, kScreenHeight, kFrameColour);
     for (int j = 0; j < 16; ++j) {
       for (int i = 0; i < 16; ++i) gui.At(40 + i, 40 + j) = IconColour(i, j);

@@ -57,7 +57,7 @@ TEST_F(MonsterTableTest, SeveralOnOneCellGiveTheHighestSlot) {
   EXPECT_EQ(MonsterAt(g, 6, 6), 11);
 }
 
-TEST(Directions, StepCodesGiveTheirChangeOfCell) {
+TEST(MonsterSteps, StepCodesGiveTheirChangeOfCell) {
   struct Case {
     int step, dx, dy;
   };
