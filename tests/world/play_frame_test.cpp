@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,10 @@ struct LookCase {
   int16_t night;
   int expected;  // colour in the middle of the monster's cell, -1: not drawn
 };
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+  *os << "kind " << c.kind << " ghost " << c.ghost << " lighten " << c.lighten << " night " << c.night;
+}
 
 class MonsterLookTest : public PlayScreenTest, public ::testing::WithParamInterface<LookCase> {};
 
@@ -165,6 +171,8 @@ struct DoorCase {
   char left, door, right, above;
   int tile;
 };
+
+void PrintTo(const DoorCase& c, std::ostream* os) { *os << c.name; }
 
 class DoorTest : public PlayScreenTest, public ::testing::WithParamInterface<DoorCase> {};
 
@@ -300,6 +308,8 @@ struct StatusCase {
   const char* thousands;   // the cells at (22, 115)
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << "score " << c.score; }
+
 class StatusTest : public PlayScreenTest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(StatusTest, ScoreIsSplitIntoLastDigitsAndThousands) {
@@ -352,6 +362,8 @@ struct PaceCase {
   int16_t lastSecond;
   int64_t waited;
 };
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
 
 class PaceTest : public ::testing::TestWithParam<PaceCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "world/play_frame.h"
@@ -159,6 +160,8 @@ struct RainCase {
   int background;
   int drop;
 };
+
+void PrintTo(const RainCase& c, std::ostream* os) { *os << "ground " << c.background; }
 
 class RainTest : public PlayScreenTest, public ::testing::WithParamInterface<RainCase> {};
 
