@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xdotool x11-utils)
+  packages+=(xvfb xdotool python3)
 fi
 
 missing=()

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The real windowed host under a virtual X display: keys sent to the window with xdotool
+# must reach the game's key table. The game is left in the campaign selector with S held
+# down until its frame limit ends the run; the state dump then lists scan code 31.
+set -euo pipefail
+game=$1
+data=$2
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+cleanup() {
+  [[ -n "${game_pid:-}" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number of our own, so parallel runs do not meet.
+display=$(( 90 + RANDOM % 400 ))
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+cp -r "$data" "$work/data"
+SDL_AUDIODRIVER=dummy "$game" --data "$work/data" --seed 7 --max-frames 700 \
+  --dump "$work/dump.json" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
+hold() {  # hold a key long enough for the game to see it down, then release it
+  xdotool windowfocus --sync "$window" keydown "$1"
+  sleep 0.3
+  xdotool windowfocus --sync "$window" keyup "$1"
+  sleep 0.3
+}
+sleep 0.5
+hold Return          # past the first picture
+sleep 1
+hold Return          # past the logo
+sleep 0.5
+xdotool windowfocus --sync "$window" keydown s
+
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+xdotool keyup s || true
+if [[ $status -ne 0 ]]; then
+  echo "game exited with $status"; cat "$work/game.log"; exit 1
+fi
+python3 - "$work/dump.json" <<'PY'
+import json, sys
+dump = json.load(open(sys.argv[1]))
+print("exit:", dump["exit"], "frames:", dump["frames"], "keysHeld:", dump["keysHeld"])
+assert dump["exit"] == "frame-limit", dump["exit"]
+assert 31 in dump["keysHeld"], dump["keysHeld"]
+PY
