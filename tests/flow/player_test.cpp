@@ -163,6 +163,28 @@ TEST_F(PlayerStepTest, AMonsterOnTheHerosCellLosesTheMap) {
   EXPECT_EQ(g.score, 0);
 }
 
+TEST_F(PlayerStepTest, AWinEndsTheStep) {
+  // A campaign whose script has no second map: the win adds its bonus and ends the
+  // campaign. Standing on the west edge of a "leave_west" map must not win it again.
+  g.playMode = 0;
+  g.campaignDir = "camp";
+  g.screenWon = "won";
+  Write("camp/won.bsp", testing::ScreenFile(16 * kWonGroup + 8));
+  Write("camp/local.dat", "[MAP1]\r\nobjective, leave_west\r\n[/MAP1]\r\n");
+  g.objective = "leave_west";
+  g.score = 10;
+  PlaceHero(0, 7);
+  SetCell(g, 0, 6, 'i');
+  Hold({scan::kUp});
+
+  PlayerStep(g);
+
+  EXPECT_EQ(g.score, 110);
+  EXPECT_EQ(g.mapNumber, 2);
+  EXPECT_EQ(g.campaignOver, 1);
+  EXPECT_EQ(g.mapLoopDone, 1);
+}
+
 struct LeaveCase {
   const char* objective;
   int x, y;

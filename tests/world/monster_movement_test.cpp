@@ -112,6 +112,20 @@ TEST_F(MoveMonstersTest, ATrollChasesTheHerosNewCellAfterHisStepLeft) {
   EXPECT_EQ(g.heroX, 14);
 }
 
+TEST_F(MoveMonstersTest, ATrollChasesTheHerosOldCellDuringHisStepRight) {
+  // From (15, 7) the distances tie and the troll steps down; from the hero's target
+  // (16, 7) it would step right.
+  g.heroTargetX = 16;
+  AddMonster(0, kTroll, 12, 4);
+  ArrangeDraws({{3, 2}});
+
+  MoveMonsters(g);
+
+  EXPECT_EQ(g.monsterTable[0].direction, kStepDown);
+  EXPECT_EQ(g.monsterTable[0].y, 5);
+  EXPECT_EQ(g.heroX, 16);
+}
+
 // --- Orcs ------------------------------------------------------------------------------
 
 struct OrcCase {
@@ -177,6 +191,17 @@ TEST_F(MoveMonstersTest, ALaterMonstersPreviousDirectionCountsInTheClash) {
   EXPECT_EQ(g.monsterTable[0].direction, kStepNone);
   EXPECT_EQ(g.monsterTable[0].facing, kFacingDown);
   EXPECT_EQ(g.monsterTable[0].x, 5);
+}
+
+TEST_F(MoveMonstersTest, AKilledMonstersDirectionDoesNotCountInTheClash) {
+  AddMonster(0, kOrc, 7, 5, kFacingDown, kStepLeft).kind = kNoMonster;
+  AddMonster(1, kOrc, 5, 5);
+  ArrangeDraws({{5, 1}});
+
+  MoveMonsters(g);
+
+  EXPECT_EQ(g.monsterTable[1].direction, kStepRight);
+  EXPECT_EQ(g.monsterTable[1].x, 6);
 }
 
 TEST_F(MoveMonstersTest, WithThreeHeadingForOneCellNobodyGivesWay) {
