@@ -134,7 +134,7 @@ TEST_F(ScriptTest, BrokenScriptsAreFatal) {
     SCOPED_TRACE(c.name);
     TestGame fresh;
     fresh.game.campaignDir = "camp";
-    if (c.script) fresh.Write("camp/local.dat", c.script);
+    fresh.Write(c.script ? "camp/local.dat" : "camp/cave1.dat", c.script ? c.script : "w");
     fresh.game.mapNumber = 1;
     try {
       LoadMapSettings(fresh.game);
