@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
+
 namespace runeward {
 
 enum class OpenMode {
@@ -23,13 +25,8 @@ enum class OpenMode {
                   // caller opens it to read (see OpenBinaryForReading), else created
 };
 
-// A DOS path ("custom\\CAVE1.DAT") resolved against the data directory: "\" separates
-// components and each component is matched against the names on disk without regard
-// to case. An absolute path, a drive letter or a ".." that leaves the data directory
-// is the fatal "Path not found". A component that does not exist yet keeps the case
-// it was written in (so a writer creates it that way).
-std::filesystem::path ResolveDosPath(const std::filesystem::path& dataDir,
-                                     const std::string& dosPath);
+// Channels are numbered 1..kMaxChannel; every other number is "Bad file name or number".
+inline constexpr int kMaxChannel = 255;
 
 class Files {
  public:
@@ -43,38 +40,56 @@ class Files {
     return ResolveDosPath(dataDir_, dosPath);
   }
 
+  // A channel that is already open is "Bad file name or number", and its file stays
+  // open as it was. A missing directory on the way is "Path not found".
   void Open(int channel, const std::string& dosPath, OpenMode mode);
   // A binary open made in order to read: a missing file is "File not found" and
-  // nothing is created.
+  // nothing is created; the channel cannot be written.
   void OpenBinaryForReading(int channel, const std::string& dosPath);
+  // Closing a write-text channel puts its file in place of the old one. Closing a
+  // channel that is not open does nothing.
   void Close(int channel);
+  // Closes every channel and never fails; it is what runs when the program unwinds. A
+  // write-text channel still open here belongs to an operation that did not finish, so
+  // what it wrote is thrown away and the old file is left as it was.
   void CloseAll();
   bool IsOpen(int channel) const;
 
-  // Text items (see the reader's rules in files.cpp).
+  // Text items, read by the rules written out in text_items.cpp. Both readers need a
+  // read-text channel.
   std::string ReadTextItem(int channel);
   // The same, cut or padded with blanks to a fixed width (8, 24, or 1 for a map cell).
   std::string ReadTextItem(int channel, size_t width);
+  // A number item rounded to 16 bits; out of range is "Overflow", an item that does not
+  // begin with a number is 0.
   int16_t ReadIntegerItem(int channel);
+  // True when no byte is left to read (any channel but a write-text one).
   bool AtEnd(int channel);
 
   void WriteTextLine(int channel, const std::string& text);
   void WriteIntegerLine(int channel, int16_t value);
 
+  // The byte operations need a binary or random-access channel.
   // Up to count bytes from the current position (fewer at the end of the file).
   std::vector<uint8_t> ReadBytes(int channel, size_t count);
-  // Up to count bytes from the 1-based position.
+  // Up to count bytes from the 1-based position; a position below 1 is "Illegal
+  // function call". The current position ends after the bytes read.
   std::vector<uint8_t> ReadBytesAt(int channel, int32_t position, size_t count);
   void WriteBytes(int channel, std::span<const uint8_t> bytes);
+  // The length of the channel's file (for a write-text channel, what has been written).
   int32_t FileLength(int channel);
 
   // Replace the whole file at once: the bytes go to a new file beside it, which is then
   // renamed over the old one, so a crash leaves the old file or the new one, whole.
   void WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> bytes);
 
+  // A missing file is "File not found".
   void DeleteFile(const std::string& dosPath);
+  // The lowest channel that is not open.
   int NextFreeChannel() const;
-  // 1 when the file exists with a length above 0, else 0; leaves nothing behind.
+  // 1 when the file exists with a length above 0, else 0 (also when a directory on the
+  // way is missing). It creates nothing and leaves an empty file where it is. A path
+  // that ResolveDosPath refuses is still its fatal error.
   int FileExists(const std::string& dosPath) const;
 
  private:
@@ -82,8 +97,16 @@ class Files {
     std::FILE* file = nullptr;
     std::string dosPath;
     OpenMode mode = OpenMode::kReadText;
+    bool readOnly = false;
+    std::filesystem::path target;    // kWriteText: the file replaced on Close
+    std::filesystem::path tempPath;  // kWriteText: the new file being written
   };
+  // The open channel, else "Bad file name or number".
   Channel& Get(int channel);
+  // The open channel in the given mode, else "Bad file name or number".
+  Channel& GetIn(int channel, OpenMode mode);
+  // The open binary or random-access channel, else "Bad file name or number".
+  Channel& GetBytes(int channel);
   [[noreturn]] void Fail(const std::string& name, int channel);
 
   std::filesystem::path dataDir_;

@@ -1,0 +1,80 @@
+#include "platform/dos_path.h"
+
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/program_exit.h"
+
+namespace runeward {
+namespace fs = std::filesystem;
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameWithoutCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// The name on disk inside dir that the component stands for, or nothing when dir holds
+// no such name (or is not a directory at all).
+std::optional<std::string> NameOnDisk(const fs::path& dir, const std::string& component) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(dir / component, ec))) return component;
+  std::optional<std::string> found;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return std::nullopt;
+  for (const fs::directory_entry& entry : it) {
+    std::string name = entry.path().filename().string();
+    if (SameWithoutCase(name, component) && (!found || name < *found)) found = std::move(name);
+  }
+  return found;
+}
+
+// The components of the path with "." dropped and ".." applied.
+std::vector<std::string> Components(const std::string& dosPath) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = dosPath.find('\\', start);
+    const std::string component = dosPath.substr(start, end == std::string::npos ? end : end - start);
+    if (component.empty()) throw FileError("Path not found", dosPath);
+    if (component == "..") {
+      if (parts.empty()) throw FileError("Path not found", dosPath);
+      parts.pop_back();
+    } else if (component != ".") {
+      parts.push_back(component);
+    }
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+fs::path ResolveDosPath(const fs::path& dataDir, const std::string& dosPath) {
+  if (dosPath.empty() || dosPath.find('/') != std::string::npos ||
+      dosPath.find('\0') != std::string::npos) {
+    throw FileError("Bad file name or number", dosPath);
+  }
+  if (dosPath.front() == '\\' || dosPath.find(':') != std::string::npos) {
+    throw FileError("Path not found", dosPath);
+  }
+
+  fs::path result = dataDir;
+  bool onDisk = true;
+  for (const std::string& component : Components(dosPath)) {
+    std::optional<std::string> name;
+    if (onDisk) name = NameOnDisk(result, component);
+    onDisk = name.has_value();
+    result /= name ? *name : component;
+  }
+  return result;
+}
+
+}  // namespace runeward

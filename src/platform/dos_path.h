@@ -1,0 +1,27 @@
+#pragma once
+// DOS paths on the host: "\" separates the components, each component is matched
+// without regard to case against the names on disk, and the path stays inside the data
+// directory.
+
+#include <filesystem>
+#include <string>
+
+namespace runeward {
+
+// A DOS path ("custom\\CAVE1.DAT") resolved against the data directory. Each component
+// is looked up in the directory resolved so far: a name on disk that equals it exactly
+// wins, else the first (in byte order) that equals it without regard to case. A
+// component that does not exist keeps the case it was written in, and so do all the
+// components after it, so that a writer creates the file as it was named.
+//
+// Refused with the fatal "Path not found": an absolute path ("\\etc"), a drive or
+// device ("C:x", anything with ':'), an empty component ("a\\\\b", a trailing "\\"),
+// and a ".." that would climb above the data directory. A ".." that stays inside
+// simply removes the component before it.
+// Refused with "Bad file name or number": an empty path, and a path holding '/' or
+// NUL. The host would take '/' as a separator and NUL as the end of the name, so the
+// file reached would not be the one named; such names never come from DOS data.
+std::filesystem::path ResolveDosPath(const std::filesystem::path& dataDir,
+                                     const std::string& dosPath);
+
+}  // namespace runeward

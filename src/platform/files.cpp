@@ -1,0 +1,335 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <system_error>
+#include <utility>
+
+#include "platform/program_exit.h"
+
+namespace runeward {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The DOS error that stands for a failed host call.
+std::string ErrorName(int err) {
+  switch (err) {
+    case ENOENT:
+      return "File not found";
+    case ENOTDIR:
+      return "Path not found";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Disk full";
+    case ENAMETOOLONG:
+    case EMFILE:
+    case ENFILE:
+      return "Bad file name or number";
+    default:  // EACCES, EPERM, EROFS, EISDIR, EBUSY and the rest
+      return "Permission denied";
+  }
+}
+
+bool IsDirectory(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+// A file that must already exist: "File not found" when its directory holds no such
+// name, "Path not found" when the directory itself is missing, and a directory is not
+// a file that can be opened.
+void RequireExisting(const fs::path& path, const std::string& dosPath) {
+  if (!Exists(path)) {
+    throw FileError(IsDirectory(path.parent_path()) ? "File not found" : "Path not found", dosPath);
+  }
+  if (IsDirectory(path)) throw FileError("Permission denied", dosPath);
+}
+
+// A file that may be created: its directory must exist, and it must not be a directory.
+void RequireCreatable(const fs::path& path, const std::string& dosPath) {
+  if (!IsDirectory(path.parent_path())) throw FileError("Path not found", dosPath);
+  if (IsDirectory(path)) throw FileError("Permission denied", dosPath);
+}
+
+std::FILE* OpenForReading(const fs::path& path, const std::string& dosPath) {
+  RequireExisting(path, dosPath);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw FileError(ErrorName(errno), dosPath);
+  return file;
+}
+
+// Opens for reading and writing, creating the file with length 0 when it is missing.
+// A file that may only be read is opened read-only, and writing to it is refused later.
+std::FILE* OpenOrCreate(const fs::path& path, const std::string& dosPath, bool& readOnly) {
+  RequireCreatable(path, dosPath);
+  readOnly = false;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS) && Exists(path)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    readOnly = true;
+  }
+  if (fd < 0) throw FileError(ErrorName(errno), dosPath);
+  std::FILE* file = ::fdopen(fd, readOnly ? "rb" : "r+b");
+  if (!file) {
+    const int err = errno;
+    ::close(fd);
+    throw FileError(ErrorName(err), dosPath);
+  }
+  return file;
+}
+
+struct NewFile {
+  std::FILE* file = nullptr;
+  fs::path path;
+};
+
+// A new, empty file in the directory of target, under a name no other file has, that
+// will replace target once it is complete. It takes the permissions of the file it
+// replaces.
+NewFile CreateBeside(const fs::path& target, const std::string& dosPath) {
+  RequireCreatable(target, dosPath);
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing && ::access(target.c_str(), W_OK) != 0) throw FileError("Permission denied", dosPath);
+
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) +
+                             "." + std::to_string(counter++) + ".tmp~";
+    const fs::path path = target.parent_path() / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      throw FileError(ErrorName(errno), dosPath);
+    }
+    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+      const int err = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      throw FileError(ErrorName(err), dosPath);
+    }
+    return {file, path};
+  }
+}
+
+void Discard(std::FILE* file, const fs::path& tempPath) {
+  std::fclose(file);
+  ::unlink(tempPath.c_str());
+}
+
+// Makes a rename inside dir survive a crash of the machine; a failure only loses that.
+void SyncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+// Completes a new file and renames it over target. Until the rename the old file is
+// untouched; on any failure the new file is removed and the old one stays.
+void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& target,
+                const std::string& dosPath) {
+  int err = 0;
+  if (std::ferror(file)) err = EIO;
+  if (!err && std::fflush(file) != 0) err = errno;
+  if (!err && ::fsync(::fileno(file)) != 0) err = errno;
+  if (std::fclose(file) != 0 && !err) err = errno;
+  if (!err && std::rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(tempPath.c_str());
+    throw FileError(err == EIO ? "Disk full" : ErrorName(err), dosPath);
+  }
+  SyncDirectory(target.parent_path());
+}
+
+void CheckChannelNumber(int channel, const std::string& dosPath) {
+  if (channel < 1 || channel > kMaxChannel) throw FileError("Bad file name or number", dosPath);
+}
+
+}  // namespace
+
+Files::Files(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+Files::~Files() { CloseAll(); }
+
+void Files::Open(int channel, const std::string& dosPath, OpenMode mode) {
+  CheckChannelNumber(channel, dosPath);
+  if (IsOpen(channel)) throw FileError("Bad file name or number", dosPath);
+  const fs::path path = ResolveDosPath(dataDir_, dosPath);
+
+  Channel opened;
+  opened.dosPath = dosPath;
+  opened.mode = mode;
+  switch (mode) {
+    case OpenMode::kReadText:
+      opened.file = OpenForReading(path, dosPath);
+      opened.readOnly = true;
+      break;
+    case OpenMode::kWriteText: {
+      NewFile created = CreateBeside(path, dosPath);
+      opened.file = created.file;
+      opened.tempPath = std::move(created.path);
+      opened.target = path;
+      break;
+    }
+    case OpenMode::kRandomAccess:
+    case OpenMode::kBinary:
+      opened.file = OpenOrCreate(path, dosPath, opened.readOnly);
+      break;
+  }
+  channels_.emplace(channel, std::move(opened));
+}
+
+void Files::OpenBinaryForReading(int channel, const std::string& dosPath) {
+  CheckChannelNumber(channel, dosPath);
+  if (IsOpen(channel)) throw FileError("Bad file name or number", dosPath);
+  const fs::path path = ResolveDosPath(dataDir_, dosPath);
+  Channel opened;
+  opened.dosPath = dosPath;
+  opened.mode = OpenMode::kBinary;
+  opened.readOnly = true;
+  opened.file = OpenForReading(path, dosPath);
+  channels_.emplace(channel, std::move(opened));
+}
+
+void Files::Close(int channel) {
+  auto it = channels_.find(channel);
+  if (it == channels_.end()) return;
+  Channel closing = std::move(it->second);
+  channels_.erase(it);
+  if (closing.mode == OpenMode::kWriteText) {
+    PutInPlace(closing.file, closing.tempPath, closing.target, closing.dosPath);
+    return;
+  }
+  // Binary writes are flushed as they are made, so closing loses nothing more.
+  std::fclose(closing.file);
+}
+
+void Files::CloseAll() {
+  for (auto& [number, channel] : channels_) {
+    if (channel.mode == OpenMode::kWriteText) {
+      Discard(channel.file, channel.tempPath);
+    } else {
+      std::fclose(channel.file);
+    }
+  }
+  channels_.clear();
+}
+
+bool Files::IsOpen(int channel) const { return channels_.count(channel) != 0; }
+
+Files::Channel& Files::Get(int channel) {
+  auto it = channels_.find(channel);
+  if (it == channels_.end()) throw FileError("Bad file name or number", "#" + std::to_string(channel));
+  return it->second;
+}
+
+Files::Channel& Files::GetIn(int channel, OpenMode mode) {
+  Channel& open = Get(channel);
+  if (open.mode != mode) Fail("Bad file name or number", channel);
+  return open;
+}
+
+Files::Channel& Files::GetBytes(int channel) {
+  Channel& open = Get(channel);
+  if (open.mode != OpenMode::kBinary && open.mode != OpenMode::kRandomAccess) {
+    Fail("Bad file name or number", channel);
+  }
+  return open;
+}
+
+void Files::Fail(const std::string& name, int channel) {
+  auto it = channels_.find(channel);
+  throw FileError(name, it == channels_.end() ? "#" + std::to_string(channel) : it->second.dosPath);
+}
+
+std::vector<uint8_t> Files::ReadBytes(int channel, size_t count) {
+  std::FILE* file = GetBytes(channel).file;
+  // Seeking to where we are is what lets a read follow a write on the same stream.
+  if (std::fseek(file, 0, SEEK_CUR) != 0) Fail(ErrorName(errno), channel);
+  const long position = std::ftell(file);
+  const int32_t length = FileLength(channel);
+  const size_t left = position < length ? static_cast<size_t>(length - position) : 0;
+  std::vector<uint8_t> bytes(std::min(count, left));
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  if (std::ferror(file)) Fail(ErrorName(errno), channel);
+  bytes.resize(got);
+  return bytes;
+}
+
+std::vector<uint8_t> Files::ReadBytesAt(int channel, int32_t position, size_t count) {
+  std::FILE* file = GetBytes(channel).file;
+  if (position < 1) Fail("Illegal function call", channel);
+  if (std::fseek(file, static_cast<long>(position) - 1, SEEK_SET) != 0) Fail(ErrorName(errno), channel);
+  return ReadBytes(channel, count);
+}
+
+void Files::WriteBytes(int channel, std::span<const uint8_t> bytes) {
+  Channel& open = GetBytes(channel);
+  if (open.readOnly) Fail("Permission denied", channel);
+  if (std::fseek(open.file, 0, SEEK_CUR) != 0) Fail(ErrorName(errno), channel);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), open.file) != bytes.size() ||
+      std::fflush(open.file) != 0) {
+    Fail(ErrorName(errno), channel);
+  }
+}
+
+int32_t Files::FileLength(int channel) {
+  Channel& open = Get(channel);
+  if (!open.readOnly && std::fflush(open.file) != 0) Fail(ErrorName(errno), channel);
+  struct stat info {};
+  if (::fstat(::fileno(open.file), &info) != 0) Fail(ErrorName(errno), channel);
+  return info.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(info.st_size);
+}
+
+void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> bytes) {
+  const fs::path target = ResolveDosPath(dataDir_, dosPath);
+  NewFile created = CreateBeside(target, dosPath);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), created.file) != bytes.size()) {
+    const int err = errno;
+    Discard(created.file, created.path);
+    throw FileError(ErrorName(err), dosPath);
+  }
+  PutInPlace(created.file, created.path, target, dosPath);
+}
+
+void Files::DeleteFile(const std::string& dosPath) {
+  const fs::path path = ResolveDosPath(dataDir_, dosPath);
+  // Only files are deleted; a directory of that name is not a file that exists.
+  if (!Exists(path) || IsDirectory(path)) {
+    throw FileError(IsDirectory(path.parent_path()) ? "File not found" : "Path not found", dosPath);
+  }
+  if (::unlink(path.c_str()) != 0) throw FileError(ErrorName(errno), dosPath);
+}
+
+int Files::NextFreeChannel() const {
+  for (int channel = 1; channel <= kMaxChannel; ++channel) {
+    if (!IsOpen(channel)) return channel;
+  }
+  throw FileError("Bad file name or number", "");
+}
+
+int Files::FileExists(const std::string& dosPath) const {
+  const fs::path path = ResolveDosPath(dataDir_, dosPath);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return 0;
+  const auto length = fs::file_size(path, ec);
+  return !ec && length > 0 ? 1 : 0;
+}
+
+}  // namespace runeward
