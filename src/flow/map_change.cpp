@@ -1,6 +1,5 @@
 #include "flow/map_change.h"
 
-#include <array>
 
 #include "flow/campaign_script.h"
 #include "flow/map_grid.h"
@@ -8,6 +7,7 @@
 #include "graphics/blitters.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
+#include "graphics/square_reveal.h"
 #include "platform/random.h"
 #include "screens/map_background.h"
 #include "world/sparks.h"
@@ -15,11 +15,6 @@
 namespace runeward {
 
 namespace {
-
-constexpr int kRevealSide = 40;  // the picture comes in squares of 40 x 40 pixels
-constexpr int kRevealColumns = kScreenWidth / kRevealSide;  // 8
-constexpr int kRevealRows = kScreenHeight / kRevealSide;    // 5
-constexpr int kRevealBlockWords = 2 + kRevealSide * kRevealSide / 2;
 
 constexpr int kCustomMap = 1;
 constexpr int kCampaign = 0;
@@ -42,20 +37,7 @@ void SetUpMap(Game& g) {
 
 void RevealPicture(Game& g, const std::string& name) {
   LoadImageFile(g, g.screenBuffer, 0, CampaignPath(g, name, ".bsp"));
-  std::array<std::array<bool, kRevealRows>, kRevealColumns> shown{};
-  std::array<int16_t, kRevealBlockWords> square{};
-  for (int round = 0; round < kRevealColumns * kRevealRows; ++round) {
-    int bx, by;
-    do {
-      bx = RandomBelow(g, kRevealColumns);
-      by = RandomBelow(g, kRevealRows);
-    } while (shown[bx][by]);
-    shown[bx][by] = true;
-    const int x = kRevealSide * bx;
-    const int y = kRevealSide * by;
-    CaptureBlock(g, square, 0, 1, g.screenBuffer, x, y, x + kRevealSide - 1, y + kRevealSide - 1);
-    DrawBlock(g, 0, g.placeholder, square, 0, x, y, -1, kBlendFlag, kNaturalSize, kNaturalSize, 0);
-  }
+  RevealInRandomSquares(g, kBlendFlag);
 }
 
 void WinMap(Game& g) {
