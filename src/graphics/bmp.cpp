@@ -1,5 +1,6 @@
 #include "graphics/bmp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,9 +27,7 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   return U16(b, at) | (static_cast<uint32_t>(U16(b, at + 2)) << 16);
 }
 
-// What the headers of a BMP file say. The pixel rows are found where the file header
-// says they are; files that leave that field 0 (or point it into the headers) have them
-// right after the colour table.
+// What the headers of a BMP file say.
 struct BmpHeader {
   int64_t width = 0;
   int64_t height = 0;  // as stored: a negative height stores the rows from the top
@@ -71,9 +70,17 @@ BmpHeader ReadHeader(const std::vector<uint8_t>& b, size_t fileLength, const std
     const uint32_t used = U32(b, 46);
     h.entries = used == 0 || used > 256 ? 256 : used;
   }
-  const size_t tableEnd = h.tableStart + h.entries * h.entrySize;
+  // The pixel rows start where the file header says; the colour table fills the room
+  // before them, up to 256 entries. A file that leaves that field 0, points it into the
+  // headers or past its end has its rows right after a table of the length the info
+  // header gives.
   const uint32_t pixelOffset = U32(b, 10);
-  h.pixelOffset = pixelOffset >= tableEnd && pixelOffset <= fileLength ? pixelOffset : tableEnd;
+  if (pixelOffset >= h.tableStart && pixelOffset <= fileLength) {
+    h.pixelOffset = pixelOffset;
+    h.entries = std::min<size_t>(256, (pixelOffset - h.tableStart) / h.entrySize);
+  } else {
+    h.pixelOffset = h.tableStart + h.entries * h.entrySize;
+  }
   return h;
 }
 

@@ -159,6 +159,35 @@ TEST(LoadBmp, OddWidthRowsWithoutPaddingAreReadAsTheyAre) {
   }
 }
 
+// The pixel offset of the file header, written over the one MakeBmp puts there; with
+// `gap` bytes of other data between the colour table and the rows.
+std::string WithPixelOffset(uint32_t offset, size_t gap) {
+  std::string file = MakeBmp(FourByTwo(40));
+  file.insert(14 + 40 + 1024, std::string(gap, '\x63'));
+  for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+  return file;
+}
+
+TEST(LoadBmp, PixelsStartWhereTheFileHeaderSaysOrRightAfterTheColourTable) {
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {{"offset 0", WithPixelOffset(0, 0)},
+                        {"offset inside the headers", WithPixelOffset(20, 0)},
+                        {"offset past the end", WithPixelOffset(5000, 0)},
+                        {"offset after a gap", WithPixelOffset(1078 + 6, 6)}};
+  for (const Case& c : cases) {
+    TestGame t;
+    t.Write("pic.bmp", c.file);
+    LoadBmp(t.game, 0, t.game.placeholder, "pic.bmp", 0, 0, t.game.palette);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(t.host.screen[i], 5 + i) << c.what;
+      EXPECT_EQ(t.host.screen[320 + i], 1 + i) << c.what;
+    }
+  }
+}
+
 TEST(LoadBmp, RowsStoredFromTheTopWhenTheHeightIsNegative) {
   TestGame t;
   Game& g = t.game;
