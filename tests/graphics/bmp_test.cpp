@@ -22,7 +22,7 @@ using testing::TestGame;
 
 // An 8-bit (or other depth) BMP as the game's own subset has it: a full colour table
 // right after the info header, then the rows from the bottom up, each width bytes long.
-struct BmpSpec {
+struct BmpLayout {
   int infoSize = 40;
   int width = 0;
   int height = 0;
@@ -31,7 +31,7 @@ struct BmpSpec {
   std::string rows;                              // the pixel bytes as stored
 };
 
-std::string MakeBmp(const BmpSpec& s) {
+std::string MakeBmp(const BmpLayout& s) {
   const bool core = s.infoSize == 12;
   const int entrySize = core ? 3 : 4;
   const int32_t dataOffset = 14 + s.infoSize + 256 * entrySize;
@@ -61,8 +61,8 @@ std::string MakeBmp(const BmpSpec& s) {
 }
 
 // The 4 x 2 picture: top row 5 6 7 8, bottom row 1 2 3 4 (stored first).
-BmpSpec FourByTwo(int infoSize) {
-  BmpSpec s;
+BmpLayout FourByTwo(int infoSize) {
+  BmpLayout s;
   s.infoSize = infoSize;
   s.width = 4;
   s.height = 2;
@@ -106,7 +106,7 @@ TEST(LoadBmp, ColourTableEntriesBecomeSixBitRedGreenBlue) {
     TestGame t;
     Game& g = t.game;
     g.palette.fill(77);
-    BmpSpec s = FourByTwo(infoSize);
+    BmpLayout s = FourByTwo(infoSize);
     s.colours = {{0x00, 0x00, 0x00}, {0xFF, 0x80, 0x03}, {0x10, 0x20, 0xFC}};
     t.Write("pic.bmp", MakeBmp(s));
 
@@ -127,7 +127,7 @@ TEST(LoadBmp, OtherDepthsDrawNothingAndKeepThePalette) {
   Game& g = t.game;
   BuildRowOffsets(g, 320);
   g.palette.fill(9);
-  BmpSpec s = FourByTwo(40);
+  BmpLayout s = FourByTwo(40);
   s.bitsPerPixel = 24;
   s.colours = {{1, 2, 3}};
   s.rows = std::string(24, '\x55');
@@ -191,7 +191,7 @@ TEST(LoadBmp, PixelsStartWhereTheFileHeaderSaysOrRightAfterTheColourTable) {
 TEST(LoadBmp, RowsStoredFromTheTopWhenTheHeightIsNegative) {
   TestGame t;
   Game& g = t.game;
-  BmpSpec s = FourByTwo(40);
+  BmpLayout s = FourByTwo(40);
   s.height = -2;
   t.Write("down.bmp", MakeBmp(s));
   LoadBmp(g, 0, g.placeholder, "down.bmp", 0, 0, g.palette);
@@ -217,7 +217,7 @@ TEST(LoadBmp, OriginIsRoundedAndPixelsOffTheScreenAreDropped) {
 TEST(LoadBmp, Failures) {
   TestGame t;
   Game& g = t.game;
-  BmpSpec s = FourByTwo(40);
+  BmpLayout s = FourByTwo(40);
   t.Write("bad.bmp", MakeBmp(FourByTwo(64)));
   const std::string whole = MakeBmp(s);
   t.Write("short.bmp", whole.substr(0, whole.size() - 3));  // pixel rows cut short
@@ -323,7 +323,7 @@ TEST(Palette, ShortFileReplacesOnlyWhatItHolds) {
 TEST(Converters, ScreenImageHoldsThePictureAndTheFilesColours) {
   TestGame t;
   Game& g = t.game;
-  BmpSpec s = FourByTwo(40);
+  BmpLayout s = FourByTwo(40);
   s.colours = {{0, 0, 0}, {0xFF, 0x80, 0x03}};
   t.Write("tiles.bmp", MakeBmp(s));
   t.host.screen.fill(44);  // the graphics mode clears what was shown
