@@ -2,35 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/test_game.h"
 
 namespace runeward {
 namespace {
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 struct CliTest : ::testing::Test {
   std::filesystem::path dir = testing::MakeTempDataDir();
@@ -40,23 +21,13 @@ struct CliTest : ::testing::Test {
     std::filesystem::remove_all(dir, ignored);
   }
 
-  Result Run(const std::vector<std::string>& args) {
-    std::string command = Quoted(RUNEWARD_BINARY);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    auto out = dir / "stdout.txt";
-    auto err = dir / "stderr.txt";
-    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
-    int raw = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = testing::ReadFile(out);
-    result.err = testing::ReadFile(err);
-    return result;
+  testing::ProgramResult Run(const std::vector<std::string>& args) {
+    return testing::RunProgram(dir, args);
   }
 };
 
 TEST_F(CliTest, HelpListsEveryOption) {
-  Result r = Run({"--help"});
+  testing::ProgramResult r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--data", "--seed", "--headless", "--script", "--dump",
                              "--screen-out", "--window", "--max-frames", "--help",
@@ -66,7 +37,7 @@ TEST_F(CliTest, HelpListsEveryOption) {
 }
 
 TEST_F(CliTest, VersionPrintsTheVersion) {
-  Result r = Run({"--version"});
+  testing::ProgramResult r = Run({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("runeward 0."), std::string::npos) << r.out;
 }
@@ -85,7 +56,7 @@ TEST_F(CliTest, BadCommandLinesExitWithTwo) {
       {"--headless", "--window", "--script", good},
   };
   for (const auto& line : lines) {
-    Result r = Run(line);
+    testing::ProgramResult r = Run(line);
     EXPECT_EQ(r.status, 2) << line[0] << " " << (line.size() > 1 ? line[1] : "");
     EXPECT_FALSE(r.err.empty()) << line[0];
   }
@@ -93,7 +64,7 @@ TEST_F(CliTest, BadCommandLinesExitWithTwo) {
 
 TEST_F(CliTest, AScriptWithABadLineIsABadCommandLine) {
   testing::WriteFile(dir, "bad.txt", "idle\njump Up\n");
-  Result r = Run({"--script", (dir / "bad.txt").string(), "--data", dir.string()});
+  testing::ProgramResult r = Run({"--script", (dir / "bad.txt").string(), "--data", dir.string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
 }
@@ -103,7 +74,7 @@ TEST_F(CliTest, AMissingCampaignListIsAFatalFileError) {
   testing::WriteFile(data, "grandpal.pal", std::string(768, '\x01'));
   auto dump = dir / "dump.json";
   auto screen = dir / "screen.raw";
-  Result r = Run({"--headless", "--seed", "5", "--data", data.string(), "--dump", dump.string(),
+  testing::ProgramResult r = Run({"--headless", "--seed", "5", "--data", data.string(), "--dump", dump.string(),
                   "--screen-out", screen.string()});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("File not found"), std::string::npos) << r.err;
@@ -117,6 +88,46 @@ TEST_F(CliTest, AMissingCampaignListIsAFatalFileError) {
   EXPECT_NE(text.find("File not found"), std::string::npos) << text;
   EXPECT_NE(text.find("global.dat"), std::string::npos) << text;
   EXPECT_EQ(testing::ReadFile(screen).size(), 64000u);
+}
+
+// Runs on the bundled data: nothing here plays far enough to write into it.
+TEST_F(CliTest, FrameLimitEndsTheRunAndTheWordsBecomeTheCommandTail) {
+  auto dump = dir / "dump.json";
+  // Without a script the run would end at the intro's first wait for a key, after its
+  // first frame; the limit ends it as that frame is shown.
+  testing::ProgramResult r = Run({"--headless", "--seed", "7", "--max-frames", "1", "--data",
+                                  RUNEWARD_BUILD_DATA, "--dump", dump.string(), "forest",
+                                  "cave"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  nlohmann::json state = nlohmann::json::parse(testing::ReadFile(dump));
+  EXPECT_EQ(state["exit"], "frame-limit");
+  EXPECT_TRUE(state["error"].is_null());
+  EXPECT_EQ(state["frames"], 1);
+  EXPECT_EQ(state["state"]["mapFileName"], "FOREST CAVE");
+}
+
+TEST_F(CliTest, ScriptedRunsRepeatExactlyAndWriteTheirFiles) {
+  testing::WriteFile(dir, "play.txt",
+                     "frames 2\n"
+                     "dump " + (dir / "mid.json").string() + "\n"
+                     "screen " + (dir / "mid.png").string() + "\n"
+                     "tap Esc\nidle\ntap Enter\nframes 20\n");
+  auto runOnce = [&](const std::string& name) {
+    testing::ProgramResult r =
+        Run({"--script", (dir / "play.txt").string(), "--seed", "11", "--data",
+             RUNEWARD_BUILD_DATA, "--dump", (dir / name).string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return nlohmann::json::parse(testing::ReadFile(dir / name));
+  };
+  nlohmann::json first = runOnce("first.json");
+  nlohmann::json mid = nlohmann::json::parse(testing::ReadFile(dir / "mid.json"));
+  nlohmann::json second = runOnce("second.json");
+
+  EXPECT_EQ(first["exit"], "script-end");
+  EXPECT_EQ(mid["exit"], "running");
+  EXPECT_LT(mid["frames"], first["frames"]);
+  EXPECT_EQ(testing::ReadFile(dir / "mid.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(first, second) << "the same seed, data and input give the same run";
 }
 
 }  // namespace
