@@ -91,7 +91,14 @@ TEST_F(CliTest, AMissingCampaignListIsAFatalFileError) {
 }
 
 // Runs on the bundled data: nothing here plays far enough to write into it.
-TEST_F(CliTest, FrameLimitEndsTheRunAndTheWordsBecomeTheCommandTail) {
+struct BundledDataCliTest : CliTest {
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(RUNEWARD_BUILD_DATA) / "global.dat"))
+        << "the bundled data has not been built in " << RUNEWARD_BUILD_DATA;
+  }
+};
+
+TEST_F(BundledDataCliTest, FrameLimitEndsTheRunAndTheWordsBecomeTheCommandTail) {
   auto dump = dir / "dump.json";
   // Without a script the run would end at the intro's first wait for a key, after its
   // first frame; the limit ends it as that frame is shown.
@@ -106,7 +113,7 @@ TEST_F(CliTest, FrameLimitEndsTheRunAndTheWordsBecomeTheCommandTail) {
   EXPECT_EQ(state["state"]["mapFileName"], "FOREST CAVE");
 }
 
-TEST_F(CliTest, ScriptedRunsRepeatExactlyAndWriteTheirFiles) {
+TEST_F(BundledDataCliTest, ScriptedRunsRepeatExactlyAndWriteTheirFiles) {
   testing::WriteFile(dir, "play.txt",
                      "frames 2\n"
                      "dump " + (dir / "mid.json").string() + "\n"
