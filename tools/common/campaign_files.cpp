@@ -1,0 +1,301 @@
+#include "common/campaign_files.h"
+
+#include <cstring>
+#include <regex>
+#include <set>
+
+namespace runeward::tools {
+
+const char kGlyphAlphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890.,!?:/\\-_$'()";
+
+bool HasGlyph(char c) { return c != '\0' && std::strchr(kGlyphAlphabet, c) != nullptr; }
+
+const std::array<const char*, 7> kObjectives = {"killer",     "leave_east",  "leave_west", "leave_north",
+                                                "leave_south", "final_door", "item"};
+
+std::string FormatFinding(const Finding& finding) {
+  if (finding.line > 0) return finding.file + ":" + std::to_string(finding.line) + ": " + finding.message;
+  return finding.file + ": " + finding.message;
+}
+
+void CheckLineEnds(const std::string& file, const std::string& bytes, std::vector<Finding>& out) {
+  int line = 1;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n') continue;
+    if (i == 0 || bytes[i - 1] != '\r') {
+      out.push_back({file, line, "line ends with LF alone; the game needs CR LF"});
+      return;
+    }
+    ++line;
+  }
+}
+
+std::vector<CampaignEntry> ParseCampaignList(const std::string& file, const std::string& bytes,
+                                             std::vector<Finding>& out) {
+  std::vector<CampaignEntry> entries;
+  TextItemReader reader(bytes);
+  if (reader.AtEnd()) {
+    out.push_back({file, 0, "the campaign list is empty"});
+    return entries;
+  }
+  // The game reads pairs until no byte is left after a title.
+  while (!reader.AtEnd()) {
+    auto directory = reader.ReadItem();
+    auto title = reader.ReadItem();
+    if (!directory || !title) {
+      out.push_back({file, reader.line(), "a campaign directory without its title (or an empty line at the end)"});
+      break;
+    }
+    CampaignEntry entry{directory->text, title->text, directory->line};
+    if (entry.directory.empty()) out.push_back({file, entry.line, "empty campaign directory name"});
+    if (entry.directory.size() > 8)
+      out.push_back({file, entry.line, "directory \"" + entry.directory + "\" is longer than 8 characters"});
+    if (entry.title.size() > 24)
+      out.push_back({file, title->line, "title \"" + entry.title + "\" is longer than 24 characters"});
+    for (char c : entry.title) {
+      if (c != ' ' && !HasGlyph(c)) {
+        out.push_back({file, title->line, std::string("title has the character '") + c + "', which the font cannot draw"});
+        break;
+      }
+    }
+    if (Lower(TrimRight(entry.directory)) == "empty")
+      out.push_back({file, entry.line, "a campaign named \"empty\" cannot be chosen"});
+    if (Lower(TrimRight(entry.directory)) == "custom")
+      out.push_back({file, entry.line, "\"custom\" is the built-in entry for custom maps"});
+    entries.push_back(entry);
+  }
+  if (entries.size() > 16)
+    out.push_back({file, 0, "more than 16 campaigns do not fit on the selector screen"});
+  return entries;
+}
+
+namespace {
+
+enum class ValueKind { kNone, kText, kInteger };
+struct Key {
+  const char* name;
+  ValueKind kind;
+  std::string MapSettings::*text;
+  int MapSettings::*number;
+};
+
+const Key kKeys[] = {
+    {"night", ValueKind::kNone, nullptr, &MapSettings::night},
+    {"filename", ValueKind::kText, &MapSettings::fileName, nullptr},
+    {"tileset", ValueKind::kText, &MapSettings::tileset, nullptr},
+    {"objective", ValueKind::kText, &MapSettings::objective, nullptr},
+    {"screen-won", ValueKind::kText, &MapSettings::screenWon, nullptr},
+    {"screen-lost", ValueKind::kText, &MapSettings::screenLost, nullptr},
+    {"orc-lighten-up", ValueKind::kInteger, nullptr, &MapSettings::orcLightenUp},
+    {"troll-lighten-up", ValueKind::kInteger, nullptr, &MapSettings::trollLightenUp},
+    {"orc-ghost", ValueKind::kInteger, nullptr, &MapSettings::orcGhost},
+    {"troll-ghost", ValueKind::kInteger, nullptr, &MapSettings::trollGhost},
+    {"cloudy", ValueKind::kInteger, nullptr, &MapSettings::cloudy},
+    {"rainy", ValueKind::kInteger, nullptr, &MapSettings::rainy},
+    {"map-picture", ValueKind::kText, &MapSettings::mapPicture, nullptr},
+};
+
+// Finds the opening item of a section as the game does: an opening item that is the
+// very last item of the file counts as missing. Leaves the reader behind it.
+bool FindSection(TextItemReader& reader, const std::string& opening, int& line) {
+  for (;;) {
+    auto item = reader.ReadItem();
+    if (!item || reader.AtEnd()) return false;
+    if (item->text == opening) {
+      line = item->line;
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<MapSettings> ParseCampaignScript(const std::string& file, const std::string& bytes,
+                                             std::vector<Finding>& out) {
+  std::vector<MapSettings> maps;
+  MapSettings current;
+  for (int n = 1;; ++n) {
+    const std::string opening = "[MAP" + std::to_string(n) + "]";
+    const std::string closing = "[/MAP" + std::to_string(n) + "]";
+    TextItemReader reader(bytes);
+    int line = 0;
+    if (!FindSection(reader, opening, line)) break;
+    current.number = n;
+    current.line = line;
+    current.night = current.orcGhost = current.trollGhost = 0;
+    current.orcLightenUp = current.trollLightenUp = 0;
+    current.cloudy = current.rainy = 0;
+    current.mapPicture.clear();
+    bool closed = false;
+    for (;;) {
+      auto key = reader.ReadItem();
+      if (!key) break;
+      if (key->text == closing) {
+        closed = true;
+        break;
+      }
+      const std::string lower = Lower(key->text);
+      const Key* match = nullptr;
+      for (const Key& k : kKeys) {
+        if (lower == k.name) match = &k;
+      }
+      if (!match) {
+        if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0)
+          out.push_back({file, key->line, "\"" + key->text + "\" inside " + opening + "; expected " + closing});
+        else
+          out.push_back({file, key->line, "unknown key \"" + key->text + "\""});
+        continue;
+      }
+      if (match->kind == ValueKind::kNone) {
+        current.*(match->number) = 1;
+      } else if (match->kind == ValueKind::kText) {
+        auto value = reader.ReadItem();
+        if (!value) break;
+        if (value->text.empty() || value->text[0] == '[') {
+          out.push_back({file, key->line, "key \"" + key->text + "\" has no value"});
+          if (value->text == closing) {
+            closed = true;
+            break;
+          }
+          continue;
+        }
+        current.*(match->text) = value->text;
+      } else {
+        auto value = reader.ReadInteger();
+        if (!value) break;
+        if (!value->valid) {
+          out.push_back({file, value->line, "value \"" + value->text + "\" of \"" + key->text + "\" is not a number"});
+          if (value->text == closing) {
+            closed = true;
+            break;
+          }
+          continue;
+        }
+        current.*(match->number) = value->value;
+      }
+    }
+    if (!closed) {
+      out.push_back({file, line, opening + " is never closed by " + closing});
+      break;
+    }
+    current.objective = Lower(current.objective);
+    maps.push_back(current);
+  }
+
+  // Sections beyond the first gap are never played.
+  static const std::regex kOpening(R"(\[MAP([0-9]+)\])");
+  TextItemReader reader(bytes);
+  while (auto item = reader.ReadItem()) {
+    std::smatch m;
+    if (std::regex_match(item->text, m, kOpening)) {
+      int n = std::stoi(m[1].str());
+      if (n > static_cast<int>(maps.size()) && !maps.empty())
+        out.push_back({file, item->line, item->text + " is never reached: the campaign ends after map " +
+                                             std::to_string(maps.size())});
+    }
+  }
+  if (maps.empty()) out.push_back({file, 0, "the script has no section [MAP1]"});
+  return maps;
+}
+
+CustomLists ParseCustomList(const std::string& file, const std::string& bytes, std::vector<Finding>& out) {
+  CustomLists lists;
+  TextItemReader reader(bytes);
+  const std::string separator = "--------";
+  bool separated = false;
+  while (auto item = reader.ReadItem()) {
+    if (FixedWidth(item->text, 8) == separator) {
+      separated = true;
+      break;
+    }
+    lists.maps.push_back(*item);
+  }
+  if (!separated) {
+    out.push_back({file, 0, "the map names are not followed by a \"--------\" line"});
+    return lists;
+  }
+  bool closed = false;
+  while (auto item = reader.ReadItem()) {
+    if (FixedWidth(item->text, 8) == separator) {
+      closed = reader.AtEnd();
+      if (!closed) out.push_back({file, item->line, "the closing \"--------\" line is not the last line"});
+      break;
+    }
+    lists.tilesets.push_back(*item);
+  }
+  if (!closed && reader.AtEnd())
+    out.push_back({file, 0, "the tileset names are not closed by a \"--------\" line"});
+  if (lists.maps.empty()) out.push_back({file, 0, "no custom map is listed"});
+  if (lists.tilesets.empty()) out.push_back({file, 0, "no custom tileset is listed"});
+  if (lists.maps.size() > 49) out.push_back({file, 0, "more than 49 map names"});
+  if (lists.tilesets.size() > 9) out.push_back({file, 0, "more than 9 tileset names"});
+  for (const auto* list : {&lists.maps, &lists.tilesets}) {
+    for (const TextItem& name : *list) {
+      if (name.text.size() > 8) out.push_back({file, name.line, "name \"" + name.text + "\" is longer than 8 characters"});
+      if (name.text.empty()) out.push_back({file, name.line, "empty name"});
+    }
+  }
+  return lists;
+}
+
+MapRows ParseMapFile(const std::string& file, const std::string& bytes, std::vector<Finding>& out) {
+  // What a person wrote, line by line.
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : bytes) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  for (size_t y = 0; y < lines.size() && y < 15; ++y) {
+    const std::string& row = lines[y];
+    const int n = static_cast<int>(y) + 1;
+    if (row.size() > 30) out.push_back({file, n, "row is longer than 30 cells"});
+    if (row.find(',') != std::string::npos) out.push_back({file, n, "a comma ends the row early"});
+    if (!row.empty() && (row[0] == ' ' || row[0] == '\t'))
+      out.push_back({file, n, "row begins with a blank, which the game drops"});
+    if (!row.empty() && row[0] == '"') out.push_back({file, n, "row begins with a double quote"});
+    if (row.empty()) out.push_back({file, n, "empty row"});
+  }
+  if (lines.size() < 15) out.push_back({file, 0, "fewer than 15 rows"});
+
+  // What the game reads.
+  MapRows rows;
+  TextItemReader reader(bytes);
+  for (auto& row : rows) {
+    auto item = reader.ReadItem();
+    row = FixedWidth(item ? item->text : std::string(), 30);
+  }
+  return rows;
+}
+
+std::vector<HighScore> ParseHighScores(const std::string& file, const std::string& bytes,
+                                       std::vector<Finding>& out) {
+  std::vector<HighScore> table;
+  TextItemReader reader(bytes);
+  for (int i = 0; i < 10; ++i) {
+    auto name = reader.ReadItem();
+    auto score = reader.ReadInteger();
+    if (!name || !score) {
+      out.push_back({file, 0, "fewer than ten entries"});
+      break;
+    }
+    if (name->text.size() > 8) out.push_back({file, name->line, "name longer than 8 characters"});
+    if (!score->valid) out.push_back({file, score->line, "score \"" + score->text + "\" is not a number"});
+    table.push_back({FixedWidth(name->text, 8), score->value});
+  }
+  for (size_t i = 1; i < table.size(); ++i) {
+    if (table[i].score > table[i - 1].score) {
+      out.push_back({file, 0, "scores are not in descending order"});
+      break;
+    }
+  }
+  return table;
+}
+
+}  // namespace runeward::tools

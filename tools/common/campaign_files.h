@@ -1,0 +1,79 @@
+#pragma once
+// The game's data files as the tools see them: the campaign list, the campaign script,
+// the custom-map list, map files and high-score tables. Each parser reads the bytes the
+// way the game does and reports what would go wrong in the game as findings.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/text_items.h"
+
+namespace runeward::tools {
+
+struct Finding {
+  std::string file;
+  int line = 0;  // 0 when the finding concerns the whole file
+  std::string message;
+};
+
+// "file:line: message", or "file: message" without a line.
+std::string FormatFinding(const Finding& finding);
+
+// Lines ending in LF without CR (the game's reader needs CR LF): one finding per file,
+// naming the first such line.
+void CheckLineEnds(const std::string& file, const std::string& bytes, std::vector<Finding>& out);
+
+struct CampaignEntry {
+  std::string directory;  // as written, at most 8 characters kept
+  std::string title;      // as written, at most 24 characters kept
+  int line = 0;
+};
+
+std::vector<CampaignEntry> ParseCampaignList(const std::string& file, const std::string& bytes,
+                                             std::vector<Finding>& out);
+
+// The settings of one map after its section has been read, with what it keeps from the
+// map before.
+struct MapSettings {
+  int number = 0;
+  int line = 0;  // line of the opening item
+  std::string fileName, tileset, objective, screenWon, screenLost, mapPicture;
+  int night = 0, cloudy = 0, rainy = 0;
+  int orcGhost = 0, trollGhost = 0, orcLightenUp = 0, trollLightenUp = 0;
+};
+
+// The maps a campaign plays, map 1 on, as far as the sections follow one another.
+std::vector<MapSettings> ParseCampaignScript(const std::string& file, const std::string& bytes,
+                                             std::vector<Finding>& out);
+
+extern const std::array<const char*, 7> kObjectives;
+
+struct CustomLists {
+  std::vector<TextItem> maps;      // before the separator
+  std::vector<TextItem> tilesets;  // before the closing line
+};
+
+CustomLists ParseCustomList(const std::string& file, const std::string& bytes,
+                            std::vector<Finding>& out);
+
+// A map as the game loads it: 15 rows of 30 codes, short rows padded with blanks.
+using MapRows = std::array<std::string, 15>;
+
+// Reads a map file by the item rules and reports rows that the rules would change
+// (a comma or a leading blank or quote in a row, a row longer than 30 cells, too few rows).
+MapRows ParseMapFile(const std::string& file, const std::string& bytes, std::vector<Finding>& out);
+
+struct HighScore {
+  std::string name;  // 8 characters
+  int score = 0;
+};
+
+std::vector<HighScore> ParseHighScores(const std::string& file, const std::string& bytes,
+                                       std::vector<Finding>& out);
+
+// The characters the game's font has glyphs for; the blank draws nothing.
+extern const char kGlyphAlphabet[];
+bool HasGlyph(char c);
+
+}  // namespace runeward::tools

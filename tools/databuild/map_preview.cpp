@@ -1,0 +1,214 @@
+#include "databuild/map_preview.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <random>
+
+#include "common/campaign_files.h"
+#include "databuild/canvas.h"
+#include "databuild/font.h"
+#include "databuild/image_files.h"
+#include "databuild/palette.h"
+#include "databuild/source_text.h"
+
+namespace runeward::databuild {
+
+namespace fs = std::filesystem;
+using tools::MapRows;
+using tools::MapSettings;
+
+namespace {
+
+Canvas LoadScreen(const fs::path& path) {
+  std::string bytes = ReadFileBytes(path);
+  Canvas canvas;
+  if (bytes.size() >= 11 + 64000) std::copy(bytes.begin() + 11, bytes.begin() + 11 + 64000, canvas.pixels.begin());
+  return canvas;
+}
+
+void DrawBmp(Canvas& canvas, const fs::path& path, int x0, int y0) {
+  std::string b = ReadFileBytes(path);
+  auto dword = [&](size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+                            static_cast<unsigned char>(b[at + 2]) << 16 | static_cast<unsigned char>(b[at + 3]) << 24);
+  };
+  int w = dword(18), h = dword(22);
+  size_t at = 1078;
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w && at < b.size(); ++x) canvas.Put(x0 + x, y0 + y, static_cast<unsigned char>(b[at++]));
+}
+
+struct Blit {
+  int shift = 0;
+  bool blend = false;
+};
+
+void DrawTile(Canvas& canvas, const Canvas& sheet, int tile, int x, int y, Blit how) {
+  int sx = 9 * (tile % 35), sy = 9 * (tile / 35);
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 8; ++i) {
+      int c = sheet.Get(sx + i, sy + j);
+      if (c == 0) continue;
+      if (how.blend) c = c / 16 * 16 + c % 16 / 2 + canvas.Get(x + i, y + j) % 16 / 2;
+      canvas.Put(x + i, y + j, ShiftShade(c, how.shift));
+    }
+}
+
+void Text(Canvas& canvas, const Font& font, std::string text, int x, int y, int colour) {
+  if (text.rfind("[C]", 0) == 0) {
+    text = text.substr(3);
+    x = 160 - 4 * static_cast<int>(text.size());
+  }
+  TextStyle style;
+  style.colour = colour;
+  DrawText(canvas, font, text, x, y, style);
+}
+
+std::string Banner(const std::string& objective) {
+  static const std::pair<const char*, const char*> kBanners[] = {
+      {"killer", "Kill 'em all!"},
+      {"leave_east", "Leave the map to the east!"},
+      {"leave_west", "Leave the map to the west!"},
+      {"leave_north", "Leave the map to the north!"},
+      {"leave_south", "Leave the map to the south!"},
+      {"final_door", "Pass the door!"},
+      {"item", "Seek for the magical item!"}};
+  for (auto [word, text] : kBanners)
+    if (objective == word) return text;
+  return "";
+}
+
+Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file, const Font& font) {
+  Canvas screen = LoadScreen(dir / "gui.bsp");
+  Canvas sheet = LoadScreen(dir / (map.tileset + ".bsp"));
+  const bool picture = !map.mapPicture.empty();
+  if (picture) DrawBmp(screen, dir / (map.mapPicture + ".bmp"), 35, 39);
+
+  // The grid with its border, as the background pass leaves it.
+  char grid[19][34] = {};
+  auto at = [&](int x, int y) -> char& { return grid[y + 2][x + 2]; };
+  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 30; ++x) at(x, y) = file[y][x];
+  const int night = map.night;
+  struct Figure {
+    int x, y, kind;
+  };
+  std::vector<Figure> figures;
+  for (int x = 0; x < 30; ++x) {
+    for (int y = 0; y < 15; ++y) {
+      char c = lower(at(x, y));
+      int tile = 0;
+      if (c == 't') {
+        bool up = lower(at(x, y - 1)) == 't', down = lower(at(x, y + 1)) == 't';
+        tile = up && down ? 17 : down ? 15 : up ? 16 : 1;
+      } else if (c == 'w') tile = 3;
+      else if (c == 'v') tile = 4;
+      else if (c == 'r') tile = 5;
+      else if (c == 'f') {
+        tile = 23;
+        at(x, y) = '%';
+      } else if (c == 'y') {
+        if (x == 0) at(-1, y) = ' ';
+        if (x == 29) at(30, y) = ' ';
+        if (y == 0) at(x, -1) = ' ';
+        if (y == 14) at(x, 15) = ' ';
+      } else if (std::string("/bidamk!j$").find(c) == std::string::npos) {
+        if (c == '*') figures.insert(figures.begin(), {x, y, 0});
+        if (c == 'p') figures.push_back({x, y, 1});
+        if (c == 'c') figures.push_back({x, y, 2});
+        at(x, y) = ' ';
+      }
+      if (tile != 0 || !picture) DrawTile(screen, sheet, tile, 35 + 8 * x, 39 + 8 * y, {-3 * night, false});
+    }
+  }
+  Text(screen, font, "[C]Objective: " + Banner(map.objective), 0, 176, 14);
+
+  // One play frame.
+  int barrier = 0;
+  for (int x = 0; x < 30; ++x) {
+    for (int y = 0; y < 15; ++y) {
+      char c = lower(at(x, y));
+      bool open = at(x - 1, y) == ' ' || at(x + 1, y) == ' ';
+      int tile = -1;
+      switch (c) {
+        case 'b': tile = 2; break;
+        case 'd': tile = open ? 7 : 6; break;
+        case 'y': tile = open ? 9 : 8; break;
+        case 'a': tile = 10; break;
+        case 'm': tile = 11; break;
+        case 'k': tile = 12; break;
+        case 'j': tile = 13; break;
+        case '$': tile = 14; break;
+        case '!': barrier = (barrier + 1) % 4; tile = 18 + barrier; break;
+        case 'i': tile = 22; break;
+        default: break;
+      }
+      if (tile >= 0) DrawTile(screen, sheet, tile, 35 + 8 * x, 39 + 8 * y, {-3 * night, false});
+    }
+  }
+  for (const Figure& f : figures) {
+    int ghost = f.kind == 1 ? map.orcGhost : f.kind == 2 ? map.trollGhost : 0;
+    int lighten = f.kind == 1 ? map.orcLightenUp : f.kind == 2 ? map.trollLightenUp : 0;
+    if (ghost != 0 && ghost != 1) continue;
+    DrawTile(screen, sheet, 36 + 12 * f.kind, 35 + 8 * f.x, 39 + 8 * f.y, {-2 * night + lighten, ghost == 1});
+  }
+  Text(screen, font, "3", 22, 40, 14);
+  Text(screen, font, "2", 22, 73, 14);
+  Text(screen, font, "120", 5, 106, 14);
+  Text(screen, font, "1", 22, 115, 14);
+  Text(screen, font, "1", 22, 139, 14);
+  if (map.rainy == 1) {
+    std::mt19937 random(7);
+    const int p = 3;
+    for (int x = 0; x < 30; ++x)
+      for (int y = 0; y < 15; ++y) {
+        int s = screen.Get(8 * x + p + 35, 8 * y + p + 39) % 16;
+        screen.Put(8 * x + p + 35 + static_cast<int>(random() % 5) - 2, 8 * y + p + 39, s < 13 ? 51 + s : 15);
+      }
+  }
+  return screen;
+}
+
+}  // namespace
+
+void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
+  Palette palette{};
+  std::string pal = ReadFileBytes(data / "grandpal.pal");
+  std::copy_n(pal.begin(), std::min<size_t>(pal.size(), 768), palette.begin());
+  Font font;
+  std::string fnt = ReadFileBytes(data / "font.fnt");
+  std::copy_n(fnt.begin(), std::min<size_t>(fnt.size(), 600), font.bytes.begin());
+
+  std::vector<tools::Finding> ignored;
+  auto campaigns = tools::ParseCampaignList("global.dat", ReadFileBytes(data / "global.dat"), ignored);
+  // A map whose files are missing is left out; the checker reports it.
+  auto show = [&](const fs::path& dir, const MapSettings& map, const std::string& name) {
+    try {
+      MapRows rows = tools::ParseMapFile("", ReadFileBytes(dir / (map.fileName + ".dat")), ignored);
+      WritePng(preview / "maps" / (name + ".png"), Compose(dir, map, rows, font), palette, scale);
+    } catch (const std::exception& error) {
+      std::cerr << "no preview of " << name << ": " << error.what() << "\n";
+    }
+  };
+  for (const auto& campaign : campaigns) {
+    std::string name = tools::Lower(tools::TrimRight(campaign.directory));
+    fs::path dir = data / name;
+    if (!fs::exists(dir / "local.dat")) continue;
+    for (const MapSettings& map : tools::ParseCampaignScript("local.dat", ReadFileBytes(dir / "local.dat"), ignored))
+      show(dir, map, name + "-" + std::to_string(map.number) + "-" + map.fileName);
+  }
+  fs::path custom = data / "custom";
+  if (!fs::exists(custom / "custom.txt")) return;
+  auto lists = tools::ParseCustomList("custom.txt", ReadFileBytes(custom / "custom.txt"), ignored);
+  for (size_t i = 0; i < lists.maps.size() && !lists.tilesets.empty(); ++i) {
+    MapSettings map;
+    map.fileName = lists.maps[i].text;
+    map.tileset = lists.tilesets[i % lists.tilesets.size()].text;
+    map.objective = "killer";
+    show(custom, map, "custom-" + map.fileName);
+  }
+}
+
+}  // namespace runeward::databuild
