@@ -121,17 +121,20 @@ TEST_F(GameRunTest, CustomMapsWonAndLost) {
   CustomMaps({{"e2ewin", WalledMap("*$i")}, {"e2elose", WalledMap("*$f")}});
   // In the setup: the objective becomes "item", so that a turn without monsters does
   // not win the map; then the map is played by two steps to the right.
-  const std::string setItemObjective = "tap Down\ntap Down\ntap Down\ntap Down\ntap Right\n";
+  const std::string setItemObjective =
+      "tap Down\nframes 1\ntap Down\nframes 1\ntap Down\nframes 1\ntap Down\nframes 1\n"
+      "tap Right\nframes 1\n";
   const std::string play = "tap Enter\nframes 3\ntap Right\nframes 12\ntap Right\nframes 60\n";
 
-  auto won = Play(std::string(kToSelector) + "tap C\n" + setItemObjective + play);
+  auto won = Play(std::string(kToSelector) + "tap C\nframes 1\n" + setItemObjective + play);
   ASSERT_EQ(won.status, 0) << won.err;
   auto dump = Dump();
   EXPECT_EQ(dump["state"]["score"], 10) << "a won custom map keeps its score";
   EXPECT_EQ(dump["state"]["campaignDir"], "custom");
   EXPECT_TRUE(ScreenRowShows("selector.bsp", 199)) << "back in the selector";
 
-  auto lost = Play(std::string(kToSelector) + "tap C\ntap Right\n" + setItemObjective + play);
+  auto lost = Play(std::string(kToSelector) + "tap C\nframes 1\ntap Right\nframes 1\n" +
+                   setItemObjective + play);
   ASSERT_EQ(lost.status, 0) << lost.err;
   dump = Dump();
   EXPECT_EQ(dump["state"]["mapFileName"], "e2elose ");
@@ -165,7 +168,9 @@ TEST_F(GameRunTest, NameEnteredAfterACampaignIsSaved) {
                      "tap Enter\nframes 5\n"
                      "tap Esc\n"
                      "type Alice\\n\n"   // typed once the game takes characters
-                     "type x\n");        // the key that closes the table
+                     "frames 10\n"
+                     "type x\n"          // the key that closes the table
+                     "frames 10\n");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Dump()["exit"], "program-end");
   std::string saved = ReadFile(data / campaign / "high.txt");
