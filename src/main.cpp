@@ -4,9 +4,11 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,15 @@
 #include "flow/run_game.h"
 #include "flow/state_dump.h"
 #include "graphics/keyboard.h"
+#include "platform/data_location.h"
 #include "platform/headless_host.h"
 #include "platform/input_script.h"
 #include "platform/program_exit.h"
+#include "platform/recorder.h"
 #include "platform/screen_png.h"
 #include "platform/sdl_host.h"
+#include "platform/sdl_player_options.h"
+#include "platform/user_dirs.h"
 
 namespace {
 
@@ -29,7 +35,7 @@ constexpr int kExitFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 
 struct Options {
-  std::string dataDir = RUNEWARD_DEFAULT_DATA;
+  std::string dataDir;  // empty: the bundled data (DataDirToPlay)
   std::optional<double> seed;
   bool headless = false;
   std::string scriptPath;
@@ -116,6 +122,8 @@ int main(int argc, char** argv) {
   app.add_option("--max-frames", options.maxFrames, "end the run after N displayed frames")
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
+  PlayerOptions player;
+  AddPlayerOptions(app, player);
   app.add_option("WORD", options.words, "the command tail: the name of a map to start with")
       ->type_name("");
 
@@ -136,6 +144,26 @@ int main(int argc, char** argv) {
   }
   ScriptRunner* script = runner.get();
 
+  const UserDirs userDirs = UserDirsOfThisProcess();
+  if (options.dataDir.empty()) {
+    try {
+      options.dataDir = DataDirToPlay(RUNEWARD_DEFAULT_DATA, RUNEWARD_INSTALLED_DATA,
+                                      RUNEWARD_INSTALLED_BINDIR, userDirs.DataCopy())
+                            .string();
+    } catch (const std::exception& e) {
+      std::cerr << "runeward: " << e.what() << '\n';
+      return kExitFailed;
+    }
+  }
+  // The seed: --seed, else the script's own, else (when recording) one of the clock's,
+  // written into the recording.
+  if (!options.seed && script) options.seed = ScriptSeed(script->commands());
+  std::unique_ptr<InputRecorder> recorder;
+  if (!player.recordPath.empty()) {
+    if (!options.seed) options.seed = ClockSeed();
+    recorder = std::make_unique<InputRecorder>(*options.seed);
+  }
+
   std::unique_ptr<Host> host;
   if (options.headless || (script && !options.window)) {
     auto headlessHost = std::make_unique<HeadlessHost>(std::move(runner));
@@ -143,7 +171,8 @@ int main(int argc, char** argv) {
     host = std::move(headlessHost);
   } else {
     try {
-      SdlHostOptions window;
+      SdlHostOptions window = WindowOptions(player, userDirs);
+      window.recorder = recorder.get();
       window.script = std::move(runner);
       window.maxFrames = options.maxFrames;
       host = MakeSdlHost(std::move(window));
@@ -173,6 +202,11 @@ int main(int argc, char** argv) {
   try {
     if (!options.dumpPath.empty()) WriteStateDump(game, options.dumpPath, end.exit, end.error);
     if (!options.screenPath.empty()) WriteScreenFile(*host, options.screenPath);
+    if (recorder) {
+      std::ofstream out(player.recordPath, std::ios::binary);
+      out << recorder->Script(host->framesShown);
+      if (!out.flush()) throw std::runtime_error("cannot write the recording " + player.recordPath);
+    }
   } catch (const std::exception& e) {
     std::cerr << "runeward: " << e.what() << '\n';
     status = kExitFailed;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -164,6 +165,19 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
       add(Kind::kIdle);
     } else if (word == "type") {
       add(Kind::kType, 0, Unescape(rest, lineNumber));
+    } else if (word == "seed") {
+      double seed = 0;
+      auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), seed);
+      if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size() ||
+          !std::isfinite(seed)) {
+        fail("'seed' needs a number");
+      }
+      for (const ScriptCommand& earlier : commands) {
+        if (earlier.kind == Kind::kSeed) {
+          fail("a second 'seed' (the first is on line " + std::to_string(earlier.line) + ")");
+        }
+      }
+      add(Kind::kSeed, 0, std::string(trimmed));
     } else if (word == "screen" || word == "dump") {
       if (trimmed.empty()) fail("'" + word + "' needs a file name");
       add(word == "screen" ? Kind::kScreen : Kind::kDump, 0, std::string(trimmed));
@@ -179,6 +193,16 @@ std::vector<ScriptCommand> LoadScript(const std::filesystem::path& path) {
   if (!in) throw ScriptError("cannot read the script " + path.string());
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return ParseScript(text);
+}
+
+std::optional<double> ScriptSeed(const std::vector<ScriptCommand>& commands) {
+  for (const ScriptCommand& command : commands) {
+    if (command.kind != ScriptCommand::Kind::kSeed) continue;
+    double seed = 0;
+    std::from_chars(command.text.data(), command.text.data() + command.text.size(), seed);
+    return seed;
+  }
+  return std::nullopt;
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands)
@@ -230,6 +254,8 @@ bool ScriptRunner::Step(const ScriptCommand& command, bool blocked) {
     case Kind::kDump:
       if (outputs_.writeDump) outputs_.writeDump(command.text);
       return true;
+    case Kind::kSeed:
+      return true;  // taken before the game started
   }
   return true;
 }

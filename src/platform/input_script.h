@@ -24,6 +24,7 @@ struct ScriptCommand {
     kType,     // text: the characters, escapes resolved
     kScreen,   // text: file to write the graphics screen to
     kDump,     // text: file to write the state dump to
+    kSeed,     // text: the seed, as written; applied before the game starts
   };
   Kind kind = Kind::kIdle;
   int value = 0;
@@ -47,6 +48,9 @@ std::optional<int> ScanCodeOfKey(std::string_view key);
 // Parses a whole script; "tap KEY" becomes press, frames 1, release.
 std::vector<ScriptCommand> ParseScript(std::string_view text);
 std::vector<ScriptCommand> LoadScript(const std::filesystem::path& path);
+
+// The seed a script gives with "seed N" (at most one per script), if any.
+std::optional<double> ScriptSeed(const std::vector<ScriptCommand>& commands);
 
 class ScriptRunner {
  public:

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <deque>
 #include <iostream>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -14,6 +16,7 @@
 #include "platform/pc_keymap.h"
 #include "platform/program_exit.h"
 #include "platform/screen_png.h"
+#include "platform/sdl_gamepad.h"
 #include "platform/text_font.h"
 
 namespace runeward {
@@ -43,12 +46,16 @@ class SdlHost final : public Host {
       throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const int rowsShown = options_.aspectCorrection ? 240 : 200;
     int scale = options_.scale > 0 ? options_.scale : 3;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
+      while (scale > 1 && (320 * scale > desktop.w || rowsShown * scale > desktop.h)) --scale;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    int height = options_.aspectCorrection ? 240 * scale : 200 * scale;
     window_ = SDL_CreateWindow("Runeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               320 * scale, height, flags);
+                               320 * scale, rowsShown * scale, flags);
     if (!window_) Fail("cannot open a window");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -59,6 +66,7 @@ class SdlHost final : public Host {
                               kTextPixelsW, kTextPixelsH);
     if (!graphics_ || !text_) Fail("cannot draw in the window");
     SDL_StartTextInput();
+    if (options_.gamepad) gamepads_ = std::make_unique<SdlGamepads>(options_.stickDeadZone);
     if (options_.script) {
       options_.script->ConnectHost(ScriptRunner::HostLinks{
           .deliverKey = [this](uint8_t code) { DeliverKey(code); },
@@ -72,6 +80,7 @@ class SdlHost final : public Host {
   }
 
   ~SdlHost() override {
+    gamepads_.reset();
     if (text_) SDL_DestroyTexture(text_);
     if (graphics_) SDL_DestroyTexture(graphics_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -125,8 +134,15 @@ class SdlHost final : public Host {
       // Nothing to do until something happens: sleep in the event queue, not in a spin.
       SDL_WaitEventTimeout(nullptr, 4);
     }
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event);
+    // While recording, input is taken only where a replay can find the same point again:
+    // at the first poll after a displayed frame, or while the game is blocked.
+    InputRecorder* recorder = options_.recorder;
+    if (!recorder || blocked || framesShown != lastInputFrame_) {
+      lastInputFrame_ = framesShown;
+      if (recorder) recorder->BeginPoll(framesShown, blocked);
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
     if (options_.script) options_.script->OnPoll(blocked);
     if (blocked && dirty_) Present(false);
   }
@@ -164,7 +180,33 @@ class SdlHost final : public Host {
 
   void QueueTyped(const std::string& text) {
     if (HasKeySink()) return;
-    for (char c : text) typed_.push_back(std::string(1, c));
+    for (char c : text) QueueTypedKey(std::string(1, c));
+  }
+
+  // One typed key: a character, or code 0 and a scan code for a key without one.
+  void QueueTypedKey(const std::string& key) {
+    if (HasKeySink()) return;
+    if (options_.recorder && !options_.script) options_.recorder->Typed(key);
+    typed_.push_back(key);
+  }
+
+  // One raw byte for the keyboard hook, from the keyboard or a controller.
+  void SendKeyByte(uint8_t code) {
+    if (!HasKeySink()) return;
+    if (options_.recorder) options_.recorder->KeyByte(code);
+    DeliverKey(code);
+  }
+
+  void HandlePad(const SDL_Event& event) {
+    std::vector<uint8_t> codes = gamepads_->Handle(event);
+    if (options_.script) return;
+    for (uint8_t code : codes) {
+      if (HasKeySink()) {
+        SendKeyByte(code);
+      } else if (code == 28) {
+        QueueTyped("\r");  // Start ends the name entry of the high-score table
+      }
+    }
   }
 
   void Handle(const SDL_Event& event) {
@@ -178,6 +220,13 @@ class SdlHost final : public Host {
       case SDL_KEYUP:
         HandleKey(event.key);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        if (gamepads_) HandlePad(event);
+        break;
       case SDL_TEXTINPUT:
         if (!options_.script) {
           for (const char* p = event.text.text; *p; ++p) {
@@ -190,20 +239,27 @@ class SdlHost final : public Host {
     }
   }
 
-  // Keys the window keeps for itself never reach the game.
+  // Keys the window keeps for itself (Alt+Enter, F11, F12) never reach the game, neither
+  // going down nor coming up. A key that went down as a host key comes up as one even
+  // when Alt has been let go in between; an Enter that went down for the game comes up
+  // for the game even when Alt was pressed meanwhile.
   bool HostKey(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
-    bool altEnter = (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
-                    (key.keysym.mod & KMOD_ALT);
-    if (!altEnter && code != SDL_SCANCODE_F11 && code != SDL_SCANCODE_F12) return false;
-    if (key.type == SDL_KEYDOWN && !key.repeat) {
-      if (code == SDL_SCANCODE_F12) {
-        TakeScreenshot();
-      } else {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        dirty_ = true;
-      }
+    bool fKey = code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12;
+    if (key.type == SDL_KEYUP) return hostKeysDown_.erase(code) > 0 || fKey;
+    bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    // A repeat belongs to whoever had the key's first press.
+    bool hostKey = fKey || (key.repeat ? hostKeysDown_.count(code) > 0
+                                       : enter && (key.keysym.mod & KMOD_ALT));
+    if (!hostKey) return false;
+    if (key.repeat) return true;
+    hostKeysDown_.insert(code);
+    if (code == SDL_SCANCODE_F12) {
+      TakeScreenshot();
+    } else {
+      fullscreen_ = !fullscreen_;
+      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      dirty_ = true;
     }
     return true;
   }
@@ -213,8 +269,8 @@ class SdlHost final : public Host {
     std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
     if (HasKeySink()) {
       if (!pc) return;
-      if (pc->extended) DeliverKey(0xE0);
-      DeliverKey(key.type == SDL_KEYDOWN ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
+      if (pc->extended) SendKeyByte(0xE0);
+      SendKeyByte(key.type == SDL_KEYDOWN ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
       return;
     }
     if (key.type != SDL_KEYDOWN) return;
@@ -233,7 +289,7 @@ class SdlHost final : public Host {
         key.keysym.scancode != SDL_SCANCODE_LCTRL && key.keysym.scancode != SDL_SCANCODE_RCTRL &&
         key.keysym.scancode != SDL_SCANCODE_LALT && key.keysym.scancode != SDL_SCANCODE_RALT) {
       // A key without a character: two characters, the first of code 0.
-      typed_.push_back(std::string{'\0', static_cast<char>(pc->code)});
+      QueueTypedKey(std::string{'\0', static_cast<char>(pc->code)});
     }
   }
 
@@ -242,11 +298,15 @@ class SdlHost final : public Host {
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    char name[64];
-    std::strftime(name, sizeof name, "runeward-%Y%m%d-%H%M%S.png", &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "runeward-%Y%m%d-%H%M%S", &local);
     try {
       std::filesystem::create_directories(options_.screenshotDir);
-      auto path = options_.screenshotDir / name;
+      // A second screenshot within the same second gets a number of its own.
+      auto path = options_.screenshotDir / (std::string(stamp) + ".png");
+      for (int n = 2; std::filesystem::exists(path); ++n) {
+        path = options_.screenshotDir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+      }
       WriteIndexedPng(path, screen, colourTable);
       std::cerr << "Screenshot saved to " << path.string() << "\n";
     } catch (const std::exception& e) {
@@ -332,6 +392,9 @@ class SdlHost final : public Host {
   std::array<uint8_t, 768> shownColours_{};
   decltype(textScreen) shownTextScreen_{};
   std::deque<std::string> typed_;
+  std::set<SDL_Scancode> hostKeysDown_;  // host keys that went down and are not up yet
+  std::unique_ptr<SdlGamepads> gamepads_;
+  int64_t lastInputFrame_ = -1;  // the frame after which input was last taken
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/host.h"
 #include "platform/input_script.h"
+#include "platform/recorder.h"
 
 namespace runeward {
 
@@ -20,8 +21,15 @@ struct SdlHostOptions {
   bool aspectCorrection = true;  // show 320x200 as 4:3, as the original display did
   bool integerScaling = true;    // whole-number scaling where the window allows it
   int scale = 3;                 // the starting window is this many times 320x240
+                                 // (made smaller when the desktop has no room for it)
   // Where F12 screenshots go; empty: no screenshots.
   std::filesystem::path screenshotDir;
+  bool gamepad = true;     // game controllers play the part of the keyboard
+  int stickDeadZone = 40;  // percent of the stick's travel
+  // Records the player's input (--record); not owned. Input then reaches the game only at
+  // the first poll after a displayed frame or while the game is blocked, the points a
+  // replayed script can find again.
+  InputRecorder* recorder = nullptr;
 };
 
 // Opens the window; throws std::runtime_error when there is no display to open it on.

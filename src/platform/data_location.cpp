@@ -1,0 +1,93 @@
+#include "platform/data_location.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+namespace runeward {
+
+namespace fs = std::filesystem;
+
+fs::path BundledDataDir(const fs::path& buildData, const fs::path& installedData,
+                        bool runningInstalled) {
+  std::error_code error;
+  if (runningInstalled && fs::is_directory(installedData, error)) return installedData;
+  if (fs::is_directory(buildData, error)) return buildData;
+  return installedData;
+}
+
+bool CanWriteIn(const fs::path& dir) {
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) return false;
+  fs::path probe = dir / (".runeward-write-test-" + std::to_string(::getpid()));
+  {
+    std::ofstream out(probe, std::ios::binary);
+    if (!out) return false;
+    out.put('\0');
+    if (!out) {
+      out.close();
+      fs::remove(probe, error);
+      return false;
+    }
+  }
+  fs::remove(probe, error);
+  return true;
+}
+
+int RefreshDataCopy(const fs::path& source, const fs::path& copy) {
+  std::error_code error;
+  if (!fs::is_directory(source, error)) {
+    throw std::runtime_error("the game's data is missing: " + source.string());
+  }
+  fs::create_directories(copy, error);
+  if (error) throw std::runtime_error("cannot make " + copy.string() + ": " + error.message());
+  int copied = 0;
+  for (auto it = fs::recursive_directory_iterator(source, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    fs::path target = copy / fs::relative(it->path(), source);
+    if (it->is_directory()) {
+      fs::create_directories(target, error);
+    } else if (it->is_regular_file() && !fs::exists(target)) {
+      fs::copy_file(it->path(), target, error);
+      // Installed files may be read-only; the copy is the player's to change.
+      if (!error) {
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::add, error);
+        ++copied;
+      }
+    }
+    if (error) {
+      throw std::runtime_error("cannot copy the game's data to " + target.string() + ": " +
+                               error.message());
+    }
+  }
+  if (error) {
+    throw std::runtime_error("cannot read the game's data in " + source.string() + ": " +
+                             error.message());
+  }
+  return copied;
+}
+
+fs::path DataDirToPlay(const fs::path& buildData, const fs::path& installedData,
+                       const fs::path& installedBinDir, const fs::path& userCopy) {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  bool runningInstalled = !error && fs::equivalent(self.parent_path(), installedBinDir, error);
+  fs::path bundled = BundledDataDir(buildData, installedData, runningInstalled && !error);
+  if (!fs::is_directory(bundled, error)) {
+    // Nothing to copy from: a copy made earlier still plays; else the game reports what
+    // it misses.
+    return !userCopy.empty() && fs::is_directory(userCopy, error) ? userCopy : bundled;
+  }
+  if (userCopy.empty() || CanWriteIn(bundled)) return bundled;
+  int copied = RefreshDataCopy(bundled, userCopy);
+  if (copied > 0) {
+    std::cerr << "runeward: " << bundled.string() << " cannot be written; copied " << copied
+              << " file(s) of it to " << userCopy.string() << " to play there\n";
+  }
+  return userCopy;
+}
+
+}  // namespace runeward

@@ -1,0 +1,190 @@
+#include "platform/settings.h"
+
+#include <ini.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace runeward {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The parser's state: the text it reads line by line (so that every message can name
+// its line) and the settings it fills in.
+struct Reading {
+  std::string_view rest;
+  int line = 0;
+  std::vector<int> overlongLines;
+  std::vector<int> badLines;  // neither a setting, a section nor a comment
+  Settings settings;
+  std::vector<std::pair<int, std::string>> messages;
+
+  void Report(const std::string& message) { messages.emplace_back(line, message); }
+};
+
+bool LooksLikeALine(std::string_view line) {
+  line = Trimmed(line);
+  return line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[' ||
+         line.find_first_of("=:") != std::string_view::npos;
+}
+
+// Hands the parser one line at a time, like fgets. Leading blanks are dropped, so an
+// indented line is a setting of its own rather than the continuation of the one before;
+// the part of a line that does not fit the parser's line buffer is dropped and reported.
+char* ReadLine(char* buffer, int size, void* stream) {
+  auto& reading = *static_cast<Reading*>(stream);
+  if (reading.rest.empty() || size < 2) return nullptr;
+  ++reading.line;
+  size_t end = reading.rest.find('\n');
+  std::string_view line = reading.rest.substr(0, end);
+  reading.rest.remove_prefix(end == std::string_view::npos ? reading.rest.size() : end + 1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  size_t room = static_cast<size_t>(size) - 2;  // a newline and the terminating zero
+  if (line.size() > room) {
+    reading.overlongLines.push_back(reading.line);
+    line = line.substr(0, room);
+  }
+  if (!LooksLikeALine(line)) reading.badLines.push_back(reading.line);
+  std::memcpy(buffer, line.data(), line.size());
+  buffer[line.size()] = '\n';
+  buffer[line.size() + 1] = '\0';
+  return buffer;
+}
+
+std::string Shown(bool value) { return value ? "true" : "false"; }
+
+void SetFlag(Reading& r, const std::string& name, std::string_view value, bool& field) {
+  std::string v = Lower(value);
+  if (v == "true" || v == "yes" || v == "on" || v == "1") {
+    field = true;
+  } else if (v == "false" || v == "no" || v == "off" || v == "0") {
+    field = false;
+  } else {
+    r.Report("'" + name + "' is true or false, not '" + std::string(value) + "'; using " +
+             Shown(field));
+  }
+}
+
+void SetNumber(Reading& r, const std::string& name, std::string_view value, int low, int high,
+               int& field) {
+  int number = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+      number < low || number > high) {
+    r.Report("'" + name + "' is a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not '" + std::string(value) + "'; using " +
+             std::to_string(field));
+    return;
+  }
+  field = number;
+}
+
+int OnSetting(void* user, const char* section, const char* rawName, const char* rawValue) {
+  auto& r = *static_cast<Reading*>(user);
+  std::string name = Lower(Trimmed(rawName ? rawName : ""));
+  std::string_view value = Trimmed(rawValue ? rawValue : "");
+  Settings& s = r.settings;
+  if (section && *section) {
+    r.Report("unknown setting '" + name + "' in section [" + section + "]; ignored");
+  } else if (name == "fullscreen") {
+    SetFlag(r, name, value, s.fullscreen);
+  } else if (name == "aspect") {
+    SetFlag(r, name, value, s.aspect);
+  } else if (name == "integer_scale") {
+    SetFlag(r, name, value, s.integerScale);
+  } else if (name == "scale") {
+    SetNumber(r, name, value, kMinScale, kMaxScale, s.scale);
+  } else if (name == "gamepad") {
+    SetFlag(r, name, value, s.gamepad);
+  } else if (name == "stick_dead_zone") {
+    SetNumber(r, name, value, kMinDeadZone, kMaxDeadZone, s.stickDeadZone);
+  } else {
+    r.Report("unknown setting '" + name + "'; ignored");
+  }
+  return 1;  // every line is reported by itself; the parser goes on
+}
+
+}  // namespace
+
+SettingsResult ParseSettings(std::string_view text, const std::string& fileName) {
+  Reading reading;
+  reading.rest = text;
+  int firstBadLine = ini_parse_stream(ReadLine, &reading, OnSetting, &reading);
+  // The parser names only the first line it could not read; the reader has seen them all.
+  if (firstBadLine > 0 && std::find(reading.badLines.begin(), reading.badLines.end(),
+                                    firstBadLine) == reading.badLines.end()) {
+    reading.badLines.push_back(firstBadLine);
+  }
+  for (int line : reading.badLines) {
+    reading.messages.emplace_back(
+        line, "not a setting (a line is 'name = value', '[section]' or a comment); ignored");
+  }
+  for (int line : reading.overlongLines) {
+    reading.messages.emplace_back(line, "line too long; only its beginning was read");
+  }
+  std::stable_sort(reading.messages.begin(), reading.messages.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  SettingsResult result;
+  result.settings = reading.settings;
+  for (const auto& [line, message] : reading.messages) {
+    result.messages.push_back(fileName + ":" + std::to_string(line) + ": " + message);
+  }
+  return result;
+}
+
+SettingsResult LoadSettingsFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    SettingsResult result;
+    result.messages.push_back(path.string() + ": cannot be read; using the default settings");
+    return result;
+  }
+  return ParseSettings(text, path.string());
+}
+
+std::string SettingsTemplate() {
+  const Settings d;
+  return "; Runeward settings. Remove the ';' in front of a line to change it; options on\n"
+         "; the command line (see runeward --help) win over what is written here.\n"
+         "\n"
+         "; Start on the whole desktop (Alt+Enter or F11 switch while playing).\n"
+         ";fullscreen = " + Shown(d.fullscreen) + "\n"
+         "; Show the picture as 4:3, as the original display did (false: square pixels).\n"
+         ";aspect = " + Shown(d.aspect) + "\n"
+         "; Scale by whole numbers only, so that every pixel has the same size.\n"
+         ";integer_scale = " + Shown(d.integerScale) + "\n"
+         "; The starting window is this many times 320x240, " + std::to_string(kMinScale) +
+         " to " + std::to_string(kMaxScale) + ".\n"
+         ";scale = " + std::to_string(d.scale) + "\n"
+         "; Game controllers play the part of the keyboard.\n"
+         ";gamepad = " + Shown(d.gamepad) + "\n"
+         "; How far (percent) a stick must be pushed before it counts, " +
+         std::to_string(kMinDeadZone) + " to " + std::to_string(kMaxDeadZone) + ".\n"
+         ";stick_dead_zone = " + std::to_string(d.stickDeadZone) + "\n";
+}
+
+}  // namespace runeward
