@@ -37,6 +37,6 @@ int BuildData(const BuildOptions& options);
 std::string WithCrLf(const std::string& text);
 
 // The 80 tiles laid out on their 9-pixel pitch and the burst image at (0, 27).
-Canvas TilesetPicture(const class ArtBook& art);
+Canvas TilesetPicture(const struct ArtBook& art);
 
 }  // namespace runeward::databuild

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iostream>
 #include <random>
+#include <set>
 
 #include "common/campaign_files.h"
 #include "databuild/canvas.h"
@@ -171,6 +172,46 @@ Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file,
   return screen;
 }
 
+// The menus with what the game writes on them: the titles and the cursor on the
+// selector, sample values on the custom setup, the table on each high-score picture.
+void PreviewMenus(const fs::path& data, const fs::path& preview, int scale, const Palette& palette, const Font& font,
+                  const std::vector<tools::CampaignEntry>& campaigns) {
+  std::vector<tools::Finding> ignored;
+  Canvas selector = LoadScreen(data / "selector.bsp");
+  int n = 0;
+  for (const auto& campaign : campaigns) Text(selector, font, "[C]" + tools::TrimRight(campaign.title), 0, 11 * n++ + 9, 0);
+  Text(selector, font, "[C]Custom Maps", 0, 11 * n + 9, 0);
+  std::string pen = ReadFileBytes(data / "pen.bsp");
+  if (pen.size() > 11) {
+    int w = (static_cast<unsigned char>(pen[7]) | static_cast<unsigned char>(pen[8]) << 8) / 8;
+    int h = static_cast<unsigned char>(pen[9]);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i)
+        if (int c = static_cast<unsigned char>(pen[11 + j * w + i])) selector.Put(236 + i, 11 + 11 + j, c);
+  }
+  WritePng(preview / "menus" / "selector.png", selector, palette, scale);
+
+  Canvas custom = LoadScreen(data / "custom.bsp");
+  const char* values[] = {"arena", "Night", "forest", "Yes", "killer", "No"};
+  for (int r = 0; r < 6; ++r) Text(custom, font, values[r], 144, 56 + 16 * r, r == 2 ? 54 : 15);
+  WritePng(preview / "menus" / "custom.png", custom, palette, scale);
+
+  for (const auto& campaign : campaigns) {
+    std::string name = tools::Lower(tools::TrimRight(campaign.directory));
+    if (!fs::exists(data / name / "high.txt")) continue;
+    Canvas high = LoadScreen(data / name / "highscr.bsp");
+    auto table = tools::ParseHighScores("high.txt", ReadFileBytes(data / name / "high.txt"), ignored);
+    for (size_t j = 0; j < table.size(); ++j) {
+      std::string rank = std::to_string(j + 1);
+      std::string score = std::to_string(table[j].score);
+      std::string line = rank + std::string(2 - rank.size(), ' ') + "." + table[j].name + " " +
+                         std::string(score.size() < 5 ? 5 - score.size() : 0, ' ') + score;
+      Text(high, font, "[C]" + line, 0, 11 * static_cast<int>(j) + 42, j == 3 ? 15 : 0);
+    }
+    WritePng(preview / "menus" / ("highscr-" + name + ".png"), high, palette, scale);
+  }
+}
+
 }  // namespace
 
 void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
@@ -183,11 +224,26 @@ void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
 
   std::vector<tools::Finding> ignored;
   auto campaigns = tools::ParseCampaignList("global.dat", ReadFileBytes(data / "global.dat"), ignored);
-  // A map whose files are missing is left out; the checker reports it.
+  PreviewMenus(data, preview, scale, palette, font, campaigns);
+  // A map whose files are missing is left out; the checker reports it. The first map
+  // of each directory also shows its won and lost pictures blended over it, as the
+  // reveal of a map's end draws them.
+  std::set<fs::path> shownEnds;
   auto show = [&](const fs::path& dir, const MapSettings& map, const std::string& name) {
     try {
       MapRows rows = tools::ParseMapFile("", ReadFileBytes(dir / (map.fileName + ".dat")), ignored);
-      WritePng(preview / "maps" / (name + ".png"), Compose(dir, map, rows, font), palette, scale);
+      Canvas screen = Compose(dir, map, rows, font);
+      WritePng(preview / "maps" / (name + ".png"), screen, palette, scale);
+      if (shownEnds.insert(dir).second) {
+        for (const std::string& end : {map.screenWon, map.screenLost}) {
+          Canvas over = LoadScreen(dir / (end + ".bsp"));
+          for (size_t i = 0; i < over.pixels.size(); ++i) {
+            int c = over.pixels[i];
+            over.pixels[i] = static_cast<uint8_t>(c / 16 * 16 + c % 16 / 2 + screen.pixels[i] % 16 / 2);
+          }
+          WritePng(preview / "maps" / (name + "-" + end + ".png"), over, palette, scale);
+        }
+      }
     } catch (const std::exception& error) {
       std::cerr << "no preview of " << name << ": " << error.what() << "\n";
     }
@@ -207,6 +263,8 @@ void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
     map.fileName = lists.maps[i].text;
     map.tileset = lists.tilesets[i % lists.tilesets.size()].text;
     map.objective = "killer";
+    map.screenWon = "winner1";
+    map.screenLost = "loser1";
     show(custom, map, "custom-" + map.fileName);
   }
 }

@@ -111,6 +111,8 @@ class Scene {
       Each(b, [&](int x, int y) {
         double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
         if (d >= 1) return;
+        // The outer half of the glow takes its ramp on a growing share of the pixels.
+        if (DitheredShade(0, 1, std::min(1.0, 2 * (1 - d)), x, y) == 0) return;
         int shade = canvas_.Get(x, y) % 16;
         canvas_.Put(x, y, 16 * ramp + DitheredShade(shade, shade + amount, 1 - d, x, y));
       });

@@ -1,0 +1,174 @@
+#include "check/data_checker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+#include "databuild/image_files.h"
+
+namespace runeward::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Screen() { return databuild::ScreenImageBytes(databuild::Canvas()); }
+
+std::string MapText(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const auto& row : rows) text += row + "\r\n";
+  return text;
+}
+
+const std::vector<std::string> kGoodMap = {
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "w* kk  d  p     a   c        w", "wwwwwwwwwwwwwwiwwwwwywwwwwwwww",
+    "w", "w", "w", "w", "w", "w", "w", "w", "w", "w", "w", "w"};
+
+// A small data directory the checker finds nothing wrong with; each case spoils one thing.
+class DataCheckerTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info->name();
+    for (char& c : name) if (c == '/') c = '_';
+    root_ = fs::temp_directory_path() / ("runeward-check-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(root_);
+    Write("font.fnt", std::string(600, '\0'));
+    Write("grandpal.pal", std::string(768, '\x3F'));
+    for (const char* picture : {"quintavo", "logo2", "gfxlogo", "selector", "custom"})
+      Write(std::string(picture) + ".bsp", Screen());
+    Write("pen.bsp", databuild::BlockImageBytes(databuild::Grid{16, 5, std::vector<uint8_t>(80, 1)}));
+    Write("global.dat", "one, The One\r\n");
+    Write("one/local.dat",
+          "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, final_door\r\nscreen-won, won\r\n"
+          "screen-lost, lost\r\n[/MAP1]\r\n[MAP2]\r\nfilename, m1\r\nobjective, item\r\n[/MAP2]\r\n");
+    Write("one/m1.dat", MapText(kGoodMap));
+    for (const char* picture : {"rock", "won", "lost", "gui", "highscr"}) Write(std::string("one/") + picture + ".bsp", Screen());
+    std::string high;
+    for (int i = 0; i < 10; ++i) high += "Name    \r\n " + std::to_string(100 - i) + " \r\n";
+    Write("one/high.txt", high);
+    Write("custom/custom.txt", "c1\r\n--------\r\nrock\r\n--------\r\n");
+    Write("custom/c1.dat", MapText(kGoodMap));
+    for (const char* picture : {"rock", "gui", "winner1", "loser1"}) Write(std::string("custom/") + picture + ".bsp", Screen());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  const fs::path& Root() const { return root_; }
+  void Write(const std::string& relative, const std::string& bytes) {
+    fs::path path = root_ / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+ protected:
+  fs::path root_;
+};
+
+TEST_F(DataCheckerTest, AGoodDirectoryHasNoFindings) {
+  auto findings = CheckDataDirectory(root_);
+  for (const auto& f : findings) ADD_FAILURE() << FormatFinding(f);
+}
+
+struct Spoil {
+  const char* name;
+  std::function<void(DataCheckerTest&)> change;
+  const char* finding;
+};
+
+class DataCheckerFaults : public DataCheckerTest, public ::testing::WithParamInterface<Spoil> {};
+
+TEST_P(DataCheckerFaults, AreFound) {
+  GetParam().change(*this);
+  auto findings = CheckDataDirectory(root_);
+  bool found = false;
+  std::string all;
+  for (const auto& f : findings) {
+    all += FormatFinding(f) + "\n";
+    found |= FormatFinding(f).find(GetParam().finding) != std::string::npos;
+  }
+  EXPECT_TRUE(found) << "expected \"" << GetParam().finding << "\" in:\n" << all;
+}
+
+void Remove(DataCheckerTest& t, const char* relative) { fs::remove(t.Root() / relative); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoils, DataCheckerFaults,
+    ::testing::Values(
+        Spoil{"ShortFont", [](DataCheckerTest& t) { t.Write("font.fnt", std::string(599, '\0')); },
+              "font.fnt: holds 599 bytes instead of 600"},
+        Spoil{"BrightPalette", [](DataCheckerTest& t) { t.Write("grandpal.pal", std::string(767, 1) + "\x40"); },
+              "grandpal.pal: colour 255 has a value above 63"},
+        Spoil{"MissingLogo", [](DataCheckerTest& t) { Remove(t, "gfxlogo.bsp"); }, "gfxlogo.bsp: missing"},
+        Spoil{"TruncatedPicture", [](DataCheckerTest& t) { t.Write("one/gui.bsp", Screen().substr(0, 1000)); },
+              "one/gui.bsp: holds 1000 bytes instead of 64011"},
+        Spoil{"HugeCursor",
+              [](DataCheckerTest& t) {
+                t.Write("pen.bsp", databuild::BlockImageBytes(databuild::Grid{64, 64, std::vector<uint8_t>(4096, 1)}));
+              },
+              "pen.bsp: the block of 4100 bytes is larger than 3846"},
+        Spoil{"LineFeedsAlone", [](DataCheckerTest& t) { t.Write("global.dat", "one, The One\n"); },
+              "global.dat:1: line ends with LF alone"},
+        Spoil{"MissingCampaign", [](DataCheckerTest& t) { t.Write("global.dat", "one, The One\r\ntwo, Two\r\n"); },
+              "global.dat:2: campaign directory \"two\" does not exist"},
+        Spoil{"MissingTileset", [](DataCheckerTest& t) { Remove(t, "one/rock.bsp"); },
+              "one/local.dat:1: tileset one/rock.bsp is missing"},
+        Spoil{"TilesetOnlyAsBmp",
+              [](DataCheckerTest& t) {
+                Remove(t, "one/rock.bsp");
+                t.Write("one/rock.bmp", "BM");
+              },
+              "exists only as a BMP"},
+        Spoil{"MissingWonPicture", [](DataCheckerTest& t) { Remove(t, "one/won.bsp"); },
+              "one/local.dat:1: one/won.bsp is missing"},
+        Spoil{"MissingMapOfMap2",
+              [](DataCheckerTest& t) {
+                t.Write("one/local.dat",
+                        "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, item\r\nscreen-won, won\r\n"
+                        "screen-lost, lost\r\n[/MAP1]\r\n[MAP2]\r\nfilename, m2\r\n[/MAP2]\r\n");
+              },
+              "one/local.dat:8: one/m2.dat is missing"},
+        Spoil{"FirstMapWithoutObjective",
+              [](DataCheckerTest& t) {
+                t.Write("one/local.dat", "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nscreen-won, won\r\n"
+                                         "screen-lost, lost\r\n[/MAP1]\r\n");
+              },
+              "one/local.dat:1: map 1 has no \"objective\""},
+        Spoil{"UnwinnableMap",
+              [](DataCheckerTest& t) {
+                auto rows = kGoodMap;
+                rows[1] = "w* k   d  p     a   c        w";  // one key, spent on the door
+                t.Write("one/m1.dat", MapText(rows));
+              },
+              "one/local.dat:1: map 1 (m1, final_door) cannot be won: the final door cannot be reached"},
+        Spoil{"TwoHeroes",
+              [](DataCheckerTest& t) {
+                auto rows = kGoodMap;
+                rows[1][2] = '*';
+                t.Write("one/m1.dat", MapText(rows));
+              },
+              "one/m1.dat: 2 hero starts"},
+        Spoil{"ShortHighScores", [](DataCheckerTest& t) { t.Write("one/high.txt", "Name    \r\n 5 \r\n"); },
+              "one/high.txt: fewer than ten entries"},
+        Spoil{"CustomMapUnwinnable",
+              [](DataCheckerTest& t) {
+                auto rows = kGoodMap;
+                rows[1] = "w*wwwwwwwwwwwwwwwwwwwwwwwwwwww";
+                t.Write("custom/c1.dat", MapText(rows));
+              },
+              "custom/custom.txt:1: custom map c1 cannot be won"},
+        Spoil{"CustomWithoutLoserPicture", [](DataCheckerTest& t) { Remove(t, "custom/loser1.bsp"); },
+              "custom/loser1.bsp: missing"},
+        Spoil{"BadMapPicture",
+              [](DataCheckerTest& t) {
+                t.Write("one/local.dat",
+                        "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, item\r\nscreen-won, won\r\n"
+                        "screen-lost, lost\r\nmap-picture, floor\r\n[/MAP1]\r\n");
+                t.Write("one/floor.bmp", std::string("BM") + std::string(2000, '\0'));
+              },
+              "one/floor.bmp: needs the 40-byte BMP header"}),
+    [](const ::testing::TestParamInfo<Spoil>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace runeward::tools
