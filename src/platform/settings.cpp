@@ -65,7 +65,9 @@ char* ReadLine(char* buffer, int size, void* stream) {
     reading.overlongLines.push_back(reading.line);
     line = line.substr(0, room);
   }
-  if (!LooksLikeALine(line)) reading.badLines.push_back(reading.line);
+  std::string_view checked = line;
+  if (reading.line == 1 && checked.starts_with("\xEF\xBB\xBF")) checked.remove_prefix(3);
+  if (!LooksLikeALine(checked)) reading.badLines.push_back(reading.line);
   std::memcpy(buffer, line.data(), line.size());
   buffer[line.size()] = '\n';
   buffer[line.size() + 1] = '\0';
