@@ -1,0 +1,158 @@
+// runeward-image: converts between the game's image files (.bsp) and PNG, and makes
+// image files of 8-bit BMP pictures.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/bmp_file.h"
+#include "image/bsp_file.h"
+#include "image/palette_file.h"
+#include "image/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace runeward::image;
+
+std::string Extension(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension;
+}
+
+struct Options {
+  std::string input;
+  std::string output;
+  std::string palette;
+  std::string crop;
+  int zoom = 1;
+  bool transparent = false;
+  bool info = false;
+};
+
+int Run(const Options& o) {
+  const fs::path input = o.input;
+  const std::string from = Extension(input);
+  std::optional<Palette> palette;
+  auto thePalette = [&]() -> const Palette& {
+    if (!palette) {
+      palette = ReadPalette(FindPalette(o.palette, input, {RUNEWARD_BUILD_DATA,
+                                                           RUNEWARD_INSTALLED_DATA}));
+    }
+    return *palette;
+  };
+
+  IndexedImage image;
+  std::string kind;
+  if (from == ".bsp") {
+    image = ReadBsp(input);
+    kind = image.width == 320 && image.height == 200 ? "a whole screen" : "a single block";
+  } else if (from == ".png") {
+    if (IsIndexedPng(input)) {
+      image = ReadPng(input, Palette{});
+      kind = "an indexed PNG";
+    } else {
+      image = ReadPng(input, thePalette());
+      kind = "a PNG, mapped to the palette's nearest colours";
+    }
+  } else if (from == ".bmp") {
+    BmpPicture bmp = ReadBmp(input);
+    image = std::move(bmp.image);
+    kind = "an 8-bit BMP";
+    if (!o.info && Extension(o.output) == ".bsp" &&
+        std::equal(bmp.colours.begin(), bmp.colours.begin() + 3 * bmp.colourCount,
+                   thePalette().begin()) == false) {
+      std::cerr << "runeward-image: note: " << input.string()
+                << " has colours of its own; the game shows its indices in the palette's "
+                   "colours\n";
+    }
+  } else {
+    throw std::runtime_error(input.string() + ": a .bsp, .png or .bmp file was expected");
+  }
+
+  if (o.info) {
+    std::cout << input.string() << ": " << image.width << "x" << image.height << " pixels, "
+              << kind << "\n";
+    return 0;
+  }
+  try {
+    if (!o.crop.empty()) {
+      int x = 0, y = 0, w = 0, h = 0;
+      char end = 0;
+      if (std::sscanf(o.crop.c_str(), "%d,%d,%d,%d%c", &x, &y, &w, &h, &end) != 4) {
+        throw std::runtime_error("--crop takes X,Y,W,H, not '" + o.crop + "'");
+      }
+      image = Crop(image, x, y, w, h);
+    }
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(input.string() + ": " + e.what());
+  }
+  image = Zoom(image, o.zoom);
+
+  const fs::path output = o.output;
+  const std::string to = Extension(output);
+  if (to == ".png") {
+    WritePng(output, image, thePalette(), o.transparent);
+  } else if (to == ".bsp") {
+    WriteBsp(output, image);
+  } else {
+    throw std::runtime_error(output.string() + ": the output is a .png or a .bsp file");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  CLI::App app{"Converts the game's image files (.bsp) to PNG and back, and 8-bit BMP "
+               "pictures to image files.",
+               "runeward-image"};
+  app.add_option("INPUT", o.input, "a .bsp, .png or .bmp file")->required();
+  app.add_option("OUTPUT", o.output, "a .png or .bsp file");
+  app.add_option("--palette", o.palette,
+                 "the palette file (768 bytes of 6-bit colours); default: grandpal.pal in "
+                 "the current directory, beside INPUT, above it, or the game's own")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
+  app.add_option("--crop", o.crop, "convert only the part of W by H pixels at X, Y")
+      ->type_name("X,Y,W,H");
+  app.add_option("--zoom", o.zoom, "make every pixel N times as wide and high")
+      ->type_name("N")
+      ->check(CLI::Range(1, 64));
+  app.add_flag("--transparent", o.transparent,
+               "in a PNG, make colour 0 see-through, as it is in the game's sprites");
+  app.add_flag("--info", o.info, "only tell the size and kind of INPUT");
+  app.footer(R"(
+Examples:
+  runeward-image tutorial/dungeon.bsp dungeon.png      a tileset to paint in
+  runeward-image dungeon.png tutorial/dungeon.bsp      and back into the game
+  runeward-image picture.bmp tutorial/won.bsp          an 8-bit BMP as an image file
+  runeward-image --crop 9,9,8,8 --zoom 8 --transparent tutorial/dungeon.bsp hero.png
+A 320x200 picture becomes a whole-screen image file (tilesets, backgrounds, pictures);
+any other size a single block. An indexed PNG keeps its colour indices; other PNGs take
+the nearest colours of the palette, and index 0 where they are see-through.)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  if (!o.info && o.output.empty()) {
+    std::cerr << "runeward-image: OUTPUT is required (or --info)\n";
+    return 2;
+  }
+  try {
+    return Run(o);
+  } catch (const std::exception& e) {
+    std::cerr << "runeward-image: " << e.what() << "\n";
+    return 1;
+  }
+}
