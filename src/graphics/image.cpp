@@ -36,7 +36,8 @@ void LoadImageFile(Game& g, Words array, int start, const std::string& dosPath) 
   }
   const std::vector<uint8_t> data = file.Read(length);
   if (data.size() < length) throw FileError("Input past end of file", dosPath);
-  std::memcpy(BytesOf(array) + first, data.data(), length);
+  // An empty block copies nothing (and an empty vector may hold no storage to copy from).
+  if (length > 0) std::memcpy(BytesOf(array) + first, data.data(), length);
 }
 
 void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath) {

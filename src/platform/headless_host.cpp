@@ -37,9 +37,18 @@ std::string HeadlessHost::ReadTypedKey() {
 }
 
 void HeadlessHost::Poll(bool blocked) {
-  if (script_) {
-    script_->OnPoll(blocked);
-  } else if (blocked) {
+  if (!script_) {
+    if (blocked) throw ProgramExit{ExitReason::kScriptEnd};
+    return;
+  }
+  const size_t before = script_->position();
+  script_->OnPoll(blocked);
+  // A game that waits for keys while the script waits for the keyboard hook to go (to
+  // type) can never go on: nothing else gives input here, so the run ends as if the
+  // script had run out.
+  const auto& commands = script_->commands();
+  if (blocked && HasKeySink() && script_->position() == before && before < commands.size() &&
+      commands[before].kind == ScriptCommand::Kind::kType) {
     throw ProgramExit{ExitReason::kScriptEnd};
   }
 }

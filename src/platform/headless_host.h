@@ -6,7 +6,8 @@
 // The virtual clock starts at 12:00:00 and moves only by the game's own waits: a delay
 // unit costs 50 microseconds, and a displayed frame is shown no sooner than 1/70 s after
 // the previous one. Without a script nothing can ever answer a game that waits for
-// input, so such a wait ends the run as the end of a script does.
+// input, so such a wait ends the run as the end of a script does; so does a wait for
+// keys while the script holds at a `type` (which waits for the keyboard hook to go).
 
 #include <cstdint>
 #include <deque>

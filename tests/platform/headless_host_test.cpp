@@ -148,5 +148,16 @@ TEST(HeadlessHostTest, FramesCommandCountsTheHostsFrames) {
   EXPECT_EQ(host.script()->position(), 1u);
 }
 
+TEST(HeadlessHostTest, AGameWaitingForKeysWhileTheScriptWaitsToTypeEndsTheRun) {
+  // The game waits for a key with its hook in place; the script can only type, which
+  // waits for the hook to go. Neither can move, so the run must end rather than hang.
+  HeadlessHost host(Script("press S\ntype hi\npress Esc"));
+  host.SetKeySink([](uint8_t) {});
+  host.Poll(true);  // S goes down and the game has not looked yet: not stuck
+  EXPECT_EQ(host.script()->position(), 1u);
+  host.Poll(false);  // a frame: the game may still remove its hook
+  EXPECT_EQ(EndOf([&] { host.Poll(true); }), ExitReason::kScriptEnd);
+}
+
 }  // namespace
 }  // namespace runeward
