@@ -1,5 +1,7 @@
 #include "flow/campaign_list.h"
 
+#include "platform/program_exit.h"
+
 namespace runeward {
 
 namespace {
@@ -15,13 +17,15 @@ std::string Padded(const std::string& text, size_t width) {
 void LoadCampaignList(Game& g) {
   g.files.Open(kListChannel, "global.dat", OpenMode::kReadText);
   // Pairs of directory and title to the end of the file. The last entry is kept for the
-  // custom maps, so at most 49 campaigns are read; further pairs are left unread.
+  // custom maps, so at most 49 campaigns fit; a list with more is a table overflow
+  // rather than campaigns that silently go missing.
   int i = -1;
   do {
     ++i;
+    if (i == kCampaignEntries - 1) throw FileError("Subscript out of range", "global.dat");
     g.campaignList[i].directory = g.files.ReadTextItem(kListChannel, 8);
     g.campaignList[i].title = g.files.ReadTextItem(kListChannel, 24);
-  } while (!g.files.AtEnd(kListChannel) && i + 1 < kCampaignEntries - 1);
+  } while (!g.files.AtEnd(kListChannel));
 
   g.campaignList[i + 1].directory = Padded("custom", 8);
   g.campaignList[i + 1].title = Padded("Custom Maps", 24);

@@ -3,13 +3,15 @@
 
 #include "graphics/binary_reader.h"
 #include "graphics/bmp.h"
+#include "platform/program_exit.h"
 
 namespace runeward {
 
 void LoadPaletteFile(Game& g, const std::string& dosPath, Palette& palette) {
   BinaryReader file(g, dosPath);
-  // A short file replaces only as many bytes as it holds; the rest stays as it was.
+  // A short file is a broken one, and leaves the palette as it was.
   const std::vector<uint8_t> bytes = file.Read(palette.size());
+  if (bytes.size() < palette.size()) throw FileError("Input past end of file", dosPath);
   std::copy(bytes.begin(), bytes.end(), palette.begin());
 }
 

@@ -61,7 +61,7 @@ class Files {
   // The same, cut or padded with blanks to a fixed width (8, 24, or 1 for a map cell).
   std::string ReadTextItem(int channel, size_t width);
   // A number item rounded to 16 bits; out of range is "Overflow", an item that does not
-  // begin with a number is 0.
+  // begin with a number is "Type mismatch".
   int16_t ReadIntegerItem(int channel);
   // True when no byte is left to read (any channel but a write-text one).
   bool AtEnd(int channel);

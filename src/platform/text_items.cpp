@@ -20,8 +20,9 @@
 // blanks are skipped and a comma or CR LF is consumed as after a quoted item) and at an
 // LF, as the BASIC reader's numbers do. Its text is taken as the BASIC reader takes it:
 // an optional sign, digits with an optional decimal point, an optional exponent (E or
-// D); reading stops at the first character that does not fit, and a text that does not
-// begin with a number is 0. The value is rounded to the nearest integer, halves to the
+// D); reading stops at the first character that does not fit. A text that does not
+// begin with a number (an empty one too) is "Type mismatch": a number the file lacks is
+// a broken file, not a 0. The value is rounded to the nearest integer, halves to the
 // even one; outside -32768..32767 it is "Overflow".
 
 #include <cerrno>
@@ -77,8 +78,8 @@ void FinishItem(std::FILE* file) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of the number that text begins with, or nothing when it is certainly
-// beyond the 16-bit range.
-std::optional<double> LeadingNumber(const std::string& text) {
+// beyond the 16-bit range. Sets isNumber to false when the text begins with no digit.
+std::optional<double> LeadingNumber(const std::string& text, bool& isNumber) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -104,6 +105,7 @@ std::optional<double> LeadingNumber(const std::string& text) {
       }
     }
   }
+  isNumber = anyDigit;
   if (!anyDigit || digits.empty()) return 0.0;
 
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
@@ -180,8 +182,10 @@ int16_t Files::ReadIntegerItem(int channel) {
   }
   if (std::ferror(file)) Fail("Permission denied", channel);
 
-  const std::optional<double> value = LeadingNumber(text);
+  bool isNumber = false;
+  const std::optional<double> value = LeadingNumber(text, isNumber);
   if (!value) Fail("Overflow", channel);
+  if (!isNumber) Fail("Type mismatch", channel);
   const double rounded = RoundHalfToEven(*value);
   if (rounded < -32768 || rounded > 32767) Fail("Overflow", channel);
   return static_cast<int16_t>(rounded);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/program_exit.h"
+
 namespace runeward {
 
 namespace {
@@ -42,8 +44,8 @@ void LoadFont(Game& g, const std::string& dosPath) {
   g.files.OpenBinaryForReading(kFontChannel, dosPath);
   std::vector<uint8_t> bytes = g.files.ReadBytes(kFontChannel, kFontFileBytes);
   g.files.Close(kFontChannel);
-  // A short file leaves the rows it does not hold empty.
-  bytes.resize(kFontFileBytes, 0);
+  // A short file is a broken one: its missing glyphs would silently write nothing.
+  if (bytes.size() < kFontFileBytes) throw FileError("Input past end of file", dosPath);
   for (int i = 0; i < kFontWords; ++i) {
     int word = bytes[2 * i] * 256 + bytes[2 * i + 1];
     g.fontTable[i] = static_cast<int16_t>(word - 32768);

@@ -73,15 +73,33 @@ TEST(CampaignList, BrokenFilesAreFatal) {
   }
 }
 
-TEST(CampaignList, FiftyPairsKeepRoomForTheCustomEntry) {
+TEST(CampaignList, FortyNinePairsKeepRoomForTheCustomEntry) {
   TestGame t;
   std::string file;
-  for (int i = 0; i < 50; ++i) file += "c" + std::to_string(i) + ", Title " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 49; ++i) file += "c" + std::to_string(i) + ", Title " + std::to_string(i) + "\r\n";
   t.Write("global.dat", file);
   LoadCampaignList(t.game);
   EXPECT_EQ(t.game.campaignList[48].directory, Pad("c48", 8));
   EXPECT_EQ(t.game.campaignList[49].directory, Pad("custom", 8));
   EXPECT_EQ(t.game.campaignList[49].title, Pad("Custom Maps", 24));
+}
+
+TEST(CampaignList, MoreCampaignsThanTheListHoldsAreATableOverflow) {
+  // Campaigns beyond the room must not silently go missing.
+  for (int pairs : {50, 60}) {
+    SCOPED_TRACE(pairs);
+    TestGame t;
+    std::string file;
+    for (int i = 0; i < pairs; ++i) file += "c" + std::to_string(i) + ", Title\r\n";
+    t.Write("global.dat", file);
+    try {
+      LoadCampaignList(t.game);
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.name(), "Subscript out of range");
+      EXPECT_EQ(e.path(), "global.dat");
+    }
+  }
 }
 
 }  // namespace

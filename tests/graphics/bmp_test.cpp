@@ -308,14 +308,19 @@ TEST(Palette, LoadAndApply) {
   }
 }
 
-TEST(Palette, ShortFileReplacesOnlyWhatItHolds) {
+TEST(Palette, ShortFileIsAnErrorAndLeavesThePalette) {
   TestGame t;
   Game& g = t.game;
   g.palette.fill(7);
   t.Write("grandpal.pal", std::string("\x01\x02\x03", 3));
-  LoadPaletteFile(g, "grandpal.pal", g.palette);
-  EXPECT_EQ(g.palette[2], 3);
-  EXPECT_EQ(g.palette[3], 7);
+  EXPECT_EQ(ErrorOf([&] { LoadPaletteFile(g, "grandpal.pal", g.palette); }),
+            "Input past end of file | grandpal.pal");
+  Palette sevens;
+  sevens.fill(7);
+  EXPECT_EQ(g.palette, sevens);
+  t.Write("empty.pal", "");
+  EXPECT_EQ(ErrorOf([&] { LoadPaletteFile(g, "empty.pal", g.palette); }),
+            "Input past end of file | empty.pal");
   EXPECT_EQ(ErrorOf([&] { LoadPaletteFile(g, "nopal.pal", g.palette); }),
             "File not found | nopal.pal");
 }

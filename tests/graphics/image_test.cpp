@@ -63,6 +63,15 @@ TEST(ImageFile, BlockFileFillsOnlyItsBytesFromTheStartElement) {
   }
 }
 
+TEST(ImageFile, AnEmptyBlockLoadsAndChangesNothing) {
+  // Found by fuzzing: a length field of 0 once copied from an empty read.
+  TestGame t;
+  t.Write("empty.bsp", ImageFile("", 0));
+  std::vector<int16_t> array(4, 0x3333);
+  LoadImageFile(t.game, array, 4, "empty.bsp");
+  EXPECT_EQ(array, std::vector<int16_t>(4, 0x3333));
+}
+
 struct BadFileCase {
   const char* name;
   std::string file;

@@ -71,8 +71,8 @@ const ReadCase kReadCases[] = {
      {Integer(15), Integer(5), Integer(200), Integer(7), Integer(9), Integer(0)}},
     {"the ends of the range", "32767\r\n-32768\r\n32767.4\r\n-32768.5\r\n",
      {Integer(32767), Integer(-32768), Integer(32767), Integer(-32768)}},
-    {"a text that is not a number is 0; a number stops where the text does not fit",
-     "abc\r\n12abc\r\n\r\n-\r\nnext\r\n", {Integer(0), Integer(12), Integer(0), Integer(0), Text("next")}},
+    {"a number stops where the text does not fit", "12abc\r\n-3.5x\r\nnext\r\n",
+     {Integer(12), Integer(-4), Text("next")}},
 };
 
 class TextItems : public FilesTest {};
@@ -111,6 +111,17 @@ TEST_F(TextItems, OutOfRangeNumbersAreOverflow) {
     Write("custom/big.txt", std::string(number) + "\r\n");
     files.Open(2, "custom\\big.txt", OpenMode::kReadText);
     ExpectFileError([&] { files.ReadIntegerItem(2); }, "Overflow", "custom\\big.txt");
+    files.Close(2);
+  }
+}
+
+TEST_F(TextItems, AnItemWithoutANumberIsATypeMismatch) {
+  // A broken number in a campaign's file must not pass for 0.
+  for (const char* text : {"abc", "", "-", ".", "  , 5", "e5"}) {
+    SCOPED_TRACE(text);
+    Write("camp/local.dat", std::string(text) + "\r\n");
+    files.Open(2, "camp\\local.dat", OpenMode::kReadText);
+    ExpectFileError([&] { files.ReadIntegerItem(2); }, "Type mismatch", "camp\\local.dat");
     files.Close(2);
   }
 }

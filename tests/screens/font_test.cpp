@@ -76,15 +76,20 @@ TEST(LoadFontTest, RowsComeFromTheirFileBytes) {
   }
 }
 
-TEST(LoadFontTest, AShortFileLeavesTheMissingRowsEmpty) {
-  TestGame t;
-  t.Write("font.fnt", std::string(11, '\xFF'));
-  t.game.fontTable.fill(1234);
-  LoadFont(t.game, "font.fnt");
-  for (int r = 0; r < 8; ++r) EXPECT_EQ(GlyphRow(t.game, 0, r), 255);
-  EXPECT_EQ(GlyphRow(t.game, 1, 2), 255);
-  EXPECT_EQ(GlyphRow(t.game, 1, 3), 0);
-  EXPECT_EQ(GlyphRow(t.game, 74, 7), 0);
+TEST(LoadFontTest, AShortFileIsInputPastEndOfFile) {
+  for (size_t size : {0, 11, 599}) {
+    SCOPED_TRACE(size);
+    TestGame t;
+    t.Write("font.fnt", std::string(size, '\xFF'));
+    try {
+      LoadFont(t.game, "font.fnt");
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.name(), "Input past end of file");
+      EXPECT_EQ(e.path(), "font.fnt");
+    }
+    EXPECT_FALSE(t.game.files.IsOpen(1));
+  }
 }
 
 TEST(LoadFontTest, AMissingFileIsNotFound) {
