@@ -163,12 +163,16 @@ class Scene {
       auto unit = [&] { return (random() % 10001) / 10000.0; };
       h[0] = unit();
       h[n] = unit();
-      double spread = 0.6;
-      for (int step = n; step > 1; step /= 2, spread *= 0.55)
+      double spread = 1.0;
+      for (int step = n; step > 1; step /= 2, spread *= 0.6)
         for (int i = step / 2; i < n; i += step)
-          h[i] = std::clamp((h[i - step / 2] + h[i + step / 2]) / 2 + (unit() - 0.5) * spread, 0.0, 1.0);
+          h[i] = (h[i - step / 2] + h[i + step / 2]) / 2 + (unit() - 0.5) * spread;
+      // The highest point reaches YTOP, the lowest stays a little above YBOTTOM.
+      auto [low, high] = std::minmax_element(h.begin(), h.begin() + (x2 - x1 + 1));
+      double range = std::max(1e-9, *high - *low), lowest = *low;
       for (int x = x1; x <= x2; ++x) {
-        int yTop = top + static_cast<int>((bottom - top) * (1.0 - h[x - x1]) * 0.9);
+        double height = (h[x - x1] - lowest) / range;
+        int yTop = top + static_cast<int>((bottom - top) * (1.0 - height) * 0.8);
         for (int y = yTop; y <= bottom; ++y) canvas_.Put(x, y, y == yTop ? edge : colour);
       }
     } else if (c == "text" || c == "gradtext") {
@@ -211,9 +215,20 @@ class Scene {
       Need(4);
       const Grid* grid = Art().Find(words_[1]);
       if (!grid) file_.Fail(line_, "no sprite \"" + words_[1] + "\"");
-      int scale = words_.size() > 4 ? Int(4) : 1;
-      bool mirror = words_.size() > 5 && words_[5] == "mirror";
-      DrawGrid(canvas_, *grid, Int(2), Int(3), scale, mirror);
+      int scale = 1, colour = -1;
+      bool mirror = false;
+      for (size_t i = 4; i < words_.size(); ++i) {
+        if (words_[i] == "mirror") mirror = true;
+        else if (words_[i] == "colour") colour = Colour(++i);
+        else scale = Int(i);
+      }
+      if (colour < 0) {
+        DrawGrid(canvas_, *grid, Int(2), Int(3), scale, mirror);
+      } else {
+        Grid silhouette = *grid;
+        for (uint8_t& p : silhouette.pixels) if (p) p = static_cast<uint8_t>(colour);
+        DrawGrid(canvas_, silhouette, Int(2), Int(3), scale, mirror);
+      }
     } else if (c == "tile" || c == "tilefill") {
       int index = Int(1);
       auto it = Art().tiles.find(index);

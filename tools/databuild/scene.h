@@ -16,7 +16,7 @@
 //   ridge X1 X2 YTOP YBOTTOM SEED C [EDGE]  (a hill line, filled down to YBOTTOM)
 //   text X Y C SCALE "TEXT" [outline C] [shadow C]
 //   gradtext X Y SCALE RAMP S1 S2 "TEXT" [outline C] [shadow C]
-//   use ARTFILE                             sprite NAME X Y [SCALE] [mirror]
+//   use ARTFILE                             sprite NAME X Y [SCALE] [mirror] [colour C]
 //   tile N X Y [SCALE]                      tilefill N X1 Y1 X2 Y2
 //   include SCRIPT
 //

@@ -212,3 +212,29 @@ TEST(WithCrLfTest, EveryLineEndsWithCrLf) {
 
 }  // namespace
 }  // namespace runeward::databuild
+
+namespace runeward::databuild {
+namespace {
+
+// Every tile the game uses is there; the tiles of the saved background are opaque, since
+// what shows through them is the frame picture, not the floor.
+TEST(BundledTilesetsTest, TilesThatTheGameUses) {
+  for (const char* name : {"dungeon", "forest", "winter"}) {
+    ArtBook art = ParseArt(fs::path(RUNEWARD_DATA_SOURCE) / "art" / (std::string(name) + ".txt"));
+    for (int i = 0; i <= 74; ++i) {
+      if (i >= 24 && i <= 34) continue;
+      ASSERT_TRUE(art.tiles.count(i)) << name << " lacks tile " << i;
+    }
+    for (int i : {0, 1, 3, 4, 5, 15, 16, 17, 23}) {
+      const Grid& tile = art.tiles.at(i);
+      for (uint8_t p : tile.pixels) ASSERT_NE(p, 0) << name << " tile " << i << " has a transparent pixel";
+    }
+    const Grid* burst = art.Find("burst");
+    ASSERT_NE(burst, nullptr) << name;
+    EXPECT_EQ(burst->width, 32);
+    EXPECT_EQ(burst->height, 32);
+  }
+}
+
+}  // namespace
+}  // namespace runeward::databuild
