@@ -308,9 +308,9 @@ class SdlHost final : public Host {
         path = options_.screenshotDir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
       }
       WriteIndexedPng(path, screen, colourTable);
-      std::cerr << "Screenshot saved to " << path.string() << "\n";
+      std::cerr << "runeward: screenshot saved to " << path.string() << "\n";
     } catch (const std::exception& e) {
-      std::cerr << "Screenshot failed: " << e.what() << "\n";
+      std::cerr << "runeward: screenshot failed: " << e.what() << "\n";
     }
   }
 

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The window's own side under a virtual X display: the settings file and the options
+# that override it decide the window's size; F11, F12 and Alt+Enter never reach the
+# game; F12 saves the screen in the player's data directory.
+set -euo pipefail
+game=$1
+data=$2
+
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+cleanup() {
+  [[ -n "${game_pid:-}" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=$(( 90 + RANDOM % 400 ))
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" SDL_AUDIODRIVER=dummy
+cp -r "$data" "$work/data"
+
+fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done; exit 1; }
+
+# Starts the game in the background and waits for its window.
+start() {
+  "$game" --data "$work/data" --seed 7 "$@" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
+  sleep 0.5
+}
+# Closes the window the way a desktop does and waits for the game to end.
+stop() {
+  kill -TERM "$game_pid"
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  [[ $status -eq 0 ]] || fail "the game ended with $status"
+}
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+hold() {  # a key (or a chord such as alt+Return) held long enough for a poll to see it
+  xdotool windowfocus --sync "$window" keydown "$1"
+  sleep 0.3
+  xdotool windowfocus --sync "$window" keyup "$1"
+  sleep 0.3
+}
+
+# 1. No settings file yet: the defaults (3 x 320x240), and a file that documents them.
+start --record "$work/keys.txt" --screen-out "$work/end.png"
+[[ $(geometry) == 960x720 ]] || fail "default window $(geometry)"
+hold F12
+hold F11
+hold F11
+stop
+grep -q '^;scale = 3$' "$XDG_CONFIG_HOME/runeward/settings.ini" || fail "no settings template"
+shots=("$XDG_DATA_HOME"/runeward/screenshots/runeward-*.png)
+[[ ${#shots[@]} -eq 1 && -f "${shots[0]}" ]] || fail "screenshots: ${shots[*]}"
+grep -q "screenshot saved to ${shots[0]}" "$work/game.log" || fail "the screenshot's path is not told"
+# The intro's first picture stayed up: the screenshot is that screen in its colours.
+cmp "${shots[0]}" "$work/end.png" || fail "the screenshot differs from the screen"
+if grep -Eq '^(press|release) (87|88)$' "$work/keys.txt"; then
+  fail "F11 or F12 reached the game: $(cat "$work/keys.txt")"
+fi
+
+# 2. Alt+Enter switches the window; Enter never reaches the game (Alt does).
+start --record "$work/keys.txt"
+hold alt+Return
+stop
+grep -q '^press 56$' "$work/keys.txt" || fail "Alt did not reach the game: $(cat "$work/keys.txt")"
+grep -Eq '^(press|release) 28$' "$work/keys.txt" && fail "Enter reached the game: $(cat "$work/keys.txt")"
+
+# 3. A settings file with a bad line: the line is reported, the good ones are used.
+printf 'scale = 1\naspect = false\nbogus = 1\n' >"$XDG_CONFIG_HOME/runeward/settings.ini"
+start
+[[ $(geometry) == 320x200 ]] || fail "settings window $(geometry)"
+stop
+grep -q "settings.ini:3: unknown setting 'bogus'; ignored" "$work/game.log" ||
+  fail "the bad line is not reported"
+
+# 4. The command line wins over the settings file.
+start --scale 2
+[[ $(geometry) == 640x400 ]] || fail "--scale 2 window $(geometry)"
+stop
+echo "window options fine"
