@@ -1,17 +1,12 @@
 #include "flow/campaign_list.h"
 
 #include "platform/program_exit.h"
+#include "platform/text.h"
 
 namespace runeward {
 
 namespace {
 constexpr int kListChannel = 1;
-
-std::string Padded(const std::string& text, size_t width) {
-  std::string field = text.substr(0, width);
-  field.resize(width, ' ');
-  return field;
-}
 }  // namespace
 
 void LoadCampaignList(Game& g) {
@@ -27,8 +22,8 @@ void LoadCampaignList(Game& g) {
     g.campaignList[i].title = g.files.ReadTextItem(kListChannel, 24);
   } while (!g.files.AtEnd(kListChannel));
 
-  g.campaignList[i + 1].directory = Padded("custom", 8);
-  g.campaignList[i + 1].title = Padded("Custom Maps", 24);
+  g.campaignList[i + 1].directory = FixedWidth("custom", 8);
+  g.campaignList[i + 1].title = FixedWidth("Custom Maps", 24);
   for (int j = i + 2; j < kCampaignEntries; ++j) g.campaignList[j].directory = std::string(8, ' ');
   g.files.Close(kListChannel);
 }

@@ -1,18 +1,14 @@
 #include "flow/campaign_script.h"
 
-#include <cctype>
 #include <string>
+
+#include "platform/text.h"
 
 namespace runeward {
 
 namespace {
 
 constexpr int kScriptChannel = 1;
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The settings of a section, in the order their keys are compared.
 enum class Value { kNone, kText, kInteger };

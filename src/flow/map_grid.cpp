@@ -2,6 +2,7 @@
 
 #include "flow/game.h"
 #include "flow/run_game.h"
+#include "platform/text.h"
 #include "screens/error_screen.h"
 
 namespace runeward {
@@ -10,22 +11,18 @@ namespace {
 
 constexpr int kMapChannel = 1;
 
-char LowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 char GetCell(const Game& g, int x, int y) { return g.mapGrid.Get(x, y); }
 
 void SetCell(Game& g, int x, int y, char code) { g.mapGrid.Set(x, y, code); }
 
-char CellCode(const Game& g, int x, int y) { return LowerCase(GetCell(g, x, y)); }
+char CellCode(const Game& g, int x, int y) { return LowerChar(GetCell(g, x, y)); }
 
 std::string CampaignPath(const Game& g, const std::string& name, const std::string& extension) {
   // Names from the custom lists arrive padded with blanks to 8 characters; the blanks
   // are not part of the file name.
-  size_t end = name.find_last_not_of(' ');
-  std::string base = end == std::string::npos ? std::string() : name.substr(0, end + 1);
-  return g.campaignDir + "\\" + base + extension;
+  return g.campaignDir + "\\" + WithoutTrailingBlanks(name) + extension;
 }
 
 void LoadMap(Game& g) {

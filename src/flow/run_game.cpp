@@ -1,8 +1,5 @@
 #include "flow/run_game.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "flow/campaign_list.h"
 #include "flow/campaign_script.h"
 #include "flow/map_grid.h"
@@ -13,6 +10,7 @@
 #include "graphics/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/random.h"
+#include "platform/text.h"
 #include "screens/font.h"
 #include "screens/high_scores.h"
 #include "screens/intro.h"
@@ -26,14 +24,9 @@ namespace runeward {
 namespace {
 
 std::string TrimmedCapitals(const std::string& tail) {
-  std::string text = tail;
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  size_t first = text.find_first_not_of(' ');
+  const size_t first = tail.find_first_not_of(' ');
   if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  return Upper(WithoutTrailingBlanks(tail.substr(first)));
 }
 
 void PlayCustomMap(Game& g) {

@@ -7,18 +7,11 @@
 #include <iterator>
 
 #include "platform/program_exit.h"
+#include "platform/text.h"
 
 namespace runeward {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;

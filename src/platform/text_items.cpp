@@ -33,6 +33,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace runeward {
 
@@ -153,17 +154,14 @@ std::string Files::ReadTextItem(int channel) {
       if (c != kLF && c != 0) item += static_cast<char>(c);
     }
     if (c == kCR) SkipLF(file);
-    const size_t last = item.find_last_not_of(' ');
-    item.erase(last == std::string::npos ? 0 : last + 1);
+    item = WithoutTrailingBlanks(item);
   }
   if (std::ferror(file)) Fail("Permission denied", channel);
   return item;
 }
 
 std::string Files::ReadTextItem(int channel, size_t width) {
-  std::string item = ReadTextItem(channel);
-  item.resize(width, ' ');
-  return item;
+  return FixedWidth(ReadTextItem(channel), width);
 }
 
 int16_t Files::ReadIntegerItem(int channel) {

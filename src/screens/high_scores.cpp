@@ -7,6 +7,7 @@
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "platform/program_exit.h"
+#include "platform/text.h"
 #include "screens/font.h"
 
 namespace runeward {
@@ -19,14 +20,6 @@ constexpr int kLineColour = 0;
 constexpr int kEntryColour = 15;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
-
-std::string PaddedLeft(const std::string& text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-std::string PaddedRight(const std::string& text, size_t width) {
-  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
-}
 
 // Typed characters that go into a name: "A".."Z", "[", "\", "]", "^", "_", "`", "a".."z".
 bool Accepted(const std::string& key) {

@@ -5,6 +5,7 @@
 #include "graphics/bmp.h"
 #include "graphics/image.h"
 #include "platform/program_exit.h"
+#include "platform/text.h"
 #include "screens/font.h"
 
 namespace runeward {
@@ -23,11 +24,6 @@ constexpr int kStackTopTile = 15;
 constexpr int kStackBottomTile = 16;
 constexpr int kStackMiddleTile = 17;
 constexpr int kHazardTile = 23;
-
-std::string WithoutTrailingBlanks(const std::string& text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 // The map picture is a BMP file; a name given without an extension gets ".bmp", as
 // every base name of the game's data gets its extension from the code.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "flow/run_game.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
+#include "platform/text.h"
 #include "screens/font.h"
 
 namespace runeward {
@@ -19,16 +19,6 @@ constexpr int kVisibleEntries = 17;     // titles at y = 9, 20, ... 185: the las
 constexpr int kTitleColour = 0;
 constexpr int kCursorX = 236;
 constexpr int kCursorWords = 3846 / 2;  // room for the largest cursor picture
-
-std::string WithoutTrailingBlanks(const std::string& text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool InUse(const CampaignEntry& entry) { return entry.directory != std::string(8, ' '); }
 

@@ -1,8 +1,9 @@
 #include "screens/text_utils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
+
+#include "platform/text.h"
 
 namespace runeward {
 
@@ -30,12 +31,6 @@ void NewLine(Game& g) {
 void PrintAt(Game& g, int column, const std::string& text) {
   g.host.PrintTextLine(g.textCursorRow, std::max(column, 1), kTextColour, text);
   NewLine(g);
-}
-
-std::string Lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 }  // namespace
