@@ -1,6 +1,9 @@
 #include "graphics/blitters.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "graphics/image.h"
@@ -37,6 +40,20 @@ class SourceBlock {
 };
 
 bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+// The offsets from..to-1 (of first..last inclusive) at which origin + offset lies on a
+// screen side of `limit` pixels. Every pixel a blitter draws is on the screen, so its
+// loops need not visit the others: a block whose header claims 4095 x 32767 pixels
+// costs no more than one of the screen's size.
+struct Visible {
+  int from;
+  int to;
+};
+Visible VisibleOffsets(int origin, int first, int last, int limit) {
+  const int64_t from = std::max<int64_t>(first, -static_cast<int64_t>(origin));
+  const int64_t to = std::min<int64_t>(static_cast<int64_t>(last) + 1, static_cast<int64_t>(limit) - origin);
+  return {static_cast<int>(from), static_cast<int>(std::max(from, to))};
+}
 
 // Where the blitters that address through the row-offset table put pixel (x, y): the
 // buffer byte RowOffsetTable[y] + x, or the screen byte 4 less. Null when that byte lies
@@ -110,14 +127,21 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
   if (tw > 0 && th > 0) {
     const double rx = static_cast<double>(w0) / tw;
     const double ry = static_cast<double>(h0) / th;
-    for (int i = 0; i < tw; ++i) {
+    const Visible columns = VisibleOffsets(x, 0, tw - 1, kScreenWidth);
+    const Visible rows = VisibleOffsets(y, 0, th - 1, kScreenHeight);
+    // The source row of each visible target row; at the block's own size it is the row
+    // itself (j * 1.0 is exact).
+    std::array<int, kScreenHeight> sourceRow{};
+    for (int j = rows.from; j < rows.to; ++j) {
+      sourceRow[j - rows.from] = th == h0 ? j : static_cast<int>(std::floor(j * ry));
+    }
+    for (int i = columns.from; i < columns.to; ++i) {
       const int X = x + i;
-      if (X < 0 || X > kScreenWidth - 1) continue;
-      for (int j = 0; j < th; ++j) {
+      const int sourceColumn = tw == w0 ? i : static_cast<int>(std::floor(i * rx));
+      for (int j = rows.from; j < rows.to; ++j) {
         const int Y = y + j;
-        if (Y < 0 || Y > kScreenHeight - 1) continue;
-        int sx = static_cast<int>(std::floor(i * rx));
-        int sy = static_cast<int>(std::floor(j * ry));
+        int sx = sourceColumn;
+        int sy = sourceRow[j - rows.from];
         if (swapAxes) std::swap(sx, sy);
         if (flipRows) sy = Mirror(sy, h0);
         if (flipColumns) sx = Mirror(sx, w0);
@@ -137,9 +161,10 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
 
 void DrawTile(Game& g, int toBuffer, Words target, ConstWords source, int start, int x, int y) {
   const SourceBlock block(source, start);
-  for (int i = 0; i < block.width(); ++i) {
-    for (int j = 0; j < block.height(); ++j) {
-      if (!OnScreen(x + i, y + j)) continue;
+  const Visible columns = VisibleOffsets(x, 0, block.width() - 1, kScreenWidth);
+  const Visible rows = VisibleOffsets(y, 0, block.height() - 1, kScreenHeight);
+  for (int i = columns.from; i < columns.to; ++i) {
+    for (int j = rows.from; j < rows.to; ++j) {
       const int c = block.At(i, j);
       if (c < 0) continue;
       if (uint8_t* to = RowTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
@@ -151,9 +176,10 @@ void DrawTile(Game& g, int toBuffer, Words target, ConstWords source, int start,
 void DrawTileShaded(Game& g, int toBuffer, Words target, ConstWords source, int start, int x,
                     int y, int transparentColour, int brightnessShift) {
   const SourceBlock block(source, start);
-  for (int i = 0; i < block.width(); ++i) {
-    for (int j = 0; j < block.height(); ++j) {
-      if (!OnScreen(x + i, y + j)) continue;
+  const Visible columns = VisibleOffsets(x, 0, block.width() - 1, kScreenWidth);
+  const Visible rows = VisibleOffsets(y, 0, block.height() - 1, kScreenHeight);
+  for (int i = columns.from; i < columns.to; ++i) {
+    for (int j = rows.from; j < rows.to; ++j) {
       const int c = block.At(i, j);
       if (c < 0 || c == transparentColour) continue;
       if (uint8_t* to = RowTarget(g, toBuffer, target, x + i, y + j)) {
@@ -169,8 +195,10 @@ void DrawBlockOutlined(Game& g, ConstWords source, int start, int toBuffer, Word
   const SourceBlock block(source, start);
   const int w0 = block.width();
   const int h0 = block.height();
-  for (int i = 0; i < w0; ++i) {
-    for (int j = 0; j < h0; ++j) {
+  Visible columns = VisibleOffsets(x, 0, w0 - 1, kScreenWidth);
+  Visible rows = VisibleOffsets(y, 0, h0 - 1, kScreenHeight);
+  for (int i = columns.from; i < columns.to; ++i) {
+    for (int j = rows.from; j < rows.to; ++j) {
       const int c = block.At(i, j);
       if (c < 0 || c == transparentColour) continue;
       if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
@@ -178,8 +206,10 @@ void DrawBlockOutlined(Game& g, ConstWords source, int start, int toBuffer, Word
   }
 
   constexpr int kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-  for (int i = -1; i <= w0; ++i) {
-    for (int j = -1; j <= h0; ++j) {
+  columns = VisibleOffsets(x, -1, w0, kScreenWidth);
+  rows = VisibleOffsets(y, -1, h0, kScreenHeight);
+  for (int i = columns.from; i < columns.to; ++i) {
+    for (int j = rows.from; j < rows.to; ++j) {
       const bool inside = i >= 0 && i < w0 && j >= 0 && j < h0;
       if (inside && block.At(i, j) != transparentColour) continue;
       int count = 0;
@@ -206,8 +236,10 @@ void DrawBlockMirrored(Game& g, ConstWords source, int start, int toBuffer, Word
   const int h0 = block.height();
   const bool columns = mode == 1 || mode == 3;
   const bool rows = mode == 2 || mode == 3;
-  for (int i = 0; i < w0; ++i) {
-    for (int j = 0; j < h0; ++j) {
+  const Visible visibleColumns = VisibleOffsets(x, 0, w0 - 1, kScreenWidth);
+  const Visible visibleRows = VisibleOffsets(y, 0, h0 - 1, kScreenHeight);
+  for (int i = visibleColumns.from; i < visibleColumns.to; ++i) {
+    for (int j = visibleRows.from; j < visibleRows.to; ++j) {
       const int c = block.At(columns ? Mirror(i, w0) : i, rows ? Mirror(j, h0) : j);
       if (c < 0 || c == transparentColour) continue;
       if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
@@ -219,8 +251,10 @@ void DrawBlockMirrored(Game& g, ConstWords source, int start, int toBuffer, Word
 void DrawSilhouette(Game& g, ConstWords source, int start, int toBuffer, Words target, int x,
                     int y, int transparentColour, int colour) {
   const SourceBlock block(source, start);
-  for (int i = 0; i < block.width(); ++i) {
-    for (int j = 0; j < block.height(); ++j) {
+  const Visible columns = VisibleOffsets(x, 0, block.width() - 1, kScreenWidth);
+  const Visible rows = VisibleOffsets(y, 0, block.height() - 1, kScreenHeight);
+  for (int i = columns.from; i < columns.to; ++i) {
+    for (int j = rows.from; j < rows.to; ++j) {
       const int c = block.At(i, j);
       if (c < 0 || c == transparentColour) continue;
       if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) {
@@ -238,8 +272,10 @@ void DrawBlockScaled(Game& g, ConstWords source, int start, int toBuffer, Words 
   if (width > 0 && height > 0) {
     const double rx = static_cast<double>(block.width()) / width;
     const double ry = static_cast<double>(block.height()) / height;
-    for (int i = 0; i < width; ++i) {
-      for (int j = 0; j < height; ++j) {
+    const Visible columns = VisibleOffsets(x, 0, width - 1, kScreenWidth);
+    const Visible rows = VisibleOffsets(y, 0, height - 1, kScreenHeight);
+    for (int i = columns.from; i < columns.to; ++i) {
+      for (int j = rows.from; j < rows.to; ++j) {
         uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j);
         if (to == nullptr) continue;
         const int c = block.At(static_cast<int>(std::floor(i * rx)),
