@@ -295,6 +295,10 @@ class SdlHost final : public Host {
 
   void TakeScreenshot() {
     if (options_.screenshotDir.empty()) return;
+    if (textModeShown) {
+      std::cerr << "runeward: screenshots show the graphics screen; the text screen is up\n";
+      return;
+    }
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);

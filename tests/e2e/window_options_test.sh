@@ -78,6 +78,20 @@ stop
 grep -q '^press 56$' "$work/keys.txt" || fail "Alt did not reach the game: $(cat "$work/keys.txt")"
 grep -Eq '^(press|release) 28$' "$work/keys.txt" && fail "Enter reached the game: $(cat "$work/keys.txt")"
 
+# An Enter that went down for the game comes up for the game, Alt pressed meanwhile or
+# not: it must not stay held in the game's key table.
+start --record "$work/keys.txt"
+xdotool windowfocus --sync "$window" keydown Return
+sleep 0.3
+xdotool windowfocus --sync "$window" keydown alt
+sleep 0.3
+xdotool windowfocus --sync "$window" keyup Return
+sleep 0.3
+xdotool windowfocus --sync "$window" keyup alt
+sleep 0.3
+stop
+grep -q '^release 28$' "$work/keys.txt" || fail "Enter stayed down: $(cat "$work/keys.txt")"
+
 # 3. A settings file with a bad line: the line is reported, the good ones are used.
 printf 'scale = 1\naspect = false\nbogus = 1\n' >"$XDG_CONFIG_HOME/runeward/settings.ini"
 start
