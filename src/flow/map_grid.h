@@ -12,6 +12,17 @@ inline constexpr int kMapHeight = 15;
 inline constexpr int kGridMinX = -2, kGridMaxX = 31;
 inline constexpr int kGridMinY = -2, kGridMaxY = 16;
 
+// The map on the screen: cells of 8 x 8 pixels, the top-left pixel of cell (0, 0) at
+// (kMapLeft, kMapTop).
+inline constexpr int kCellPixels = 8;
+inline constexpr int kMapLeft = 35;
+inline constexpr int kMapTop = 39;
+// The screen pixel of a cell's top-left corner, and of its middle.
+constexpr int CellLeft(int x) { return kMapLeft + kCellPixels * x; }
+constexpr int CellTop(int y) { return kMapTop + kCellPixels * y; }
+constexpr int CellMiddleX(int x) { return CellLeft(x) + kCellPixels / 2; }
+constexpr int CellMiddleY(int y) { return CellTop(y) + kCellPixels / 2; }
+
 class MapGrid {
  public:
   // Cells outside the grid read as the zero byte and ignore writes.

@@ -101,8 +101,8 @@ bool ActTowards(Game& g, const Direction& d) {
 
 // The burst shrinks onto the hero, then the play loop ends.
 void QuitMap(Game& g) {
-  g.burstX = static_cast<int16_t>(39 + 8 * g.heroX);
-  g.burstY = static_cast<int16_t>(43 + 8 * g.heroY);
+  g.burstX = static_cast<int16_t>(CellMiddleX(g.heroX));
+  g.burstY = static_cast<int16_t>(CellMiddleY(g.heroY));
   g.burstOn = 1;
   for (int size = 32; size >= 4; --size) {
     g.burstSize = static_cast<int16_t>(size);
@@ -164,7 +164,7 @@ void PlayerStep(Game& g) {
   if (g.score > startScore) {
     const int sparks = (g.score - startScore) / 2 + 1;
     for (int i = 0; i < sparks; ++i) {
-      EmitEffect(g, 39 + 8 * g.heroX, 43 + 8 * g.heroY, kScoreSparkColour);
+      EmitEffect(g, CellMiddleX(g.heroX), CellMiddleY(g.heroY), kScoreSparkColour);
     }
   }
 

@@ -12,8 +12,6 @@ namespace runeward {
 
 namespace {
 
-constexpr int kMapLeft = 35;  // screen pixel of cell (0, 0)
-constexpr int kMapTop = 39;
 constexpr int kBannerY = 176;
 constexpr int kBannerColour = 14;
 
@@ -144,8 +142,7 @@ void BuildMapBackground(Game& g) {
       int tile = PrepareCell(g, x, y, placed);
       // Over a map picture the floor is the picture itself.
       if (tile != kFloorTile || !hasPicture) {
-        DrawBlock(g, 1, g.screenBuffer, g.tileSheet, kTileWords * tile, kMapLeft + 8 * x,
-                  kMapTop + 8 * y, 0, kNoFlags, kNaturalSize, kNaturalSize, -3 * g.night);
+        DrawBlock(g, 1, g.screenBuffer, g.tileSheet, kTileWords * tile, CellLeft(x), CellTop(y), 0, kNoFlags, kNaturalSize, kNaturalSize, -3 * g.night);
       }
     }
   }

@@ -14,11 +14,10 @@ namespace {
 constexpr int kHitColour = 21;
 constexpr int kTrailColour = 14;
 
-int CentreX(int tx) { return 8 * tx + 39; }
-int CentreY(int ty) { return 8 * ty + 43; }
-// Where the colour of a broken block or a new barrier is read.
-int SampleX(int tx) { return 8 * tx + 43; }
-int SampleY(int ty) { return 8 * ty + 43; }
+// Where the colour of a broken block or a new barrier is read: just right of the cell,
+// at its middle height.
+int SampleX(int tx) { return CellLeft(tx) + kCellPixels; }
+int SampleY(int ty) { return CellMiddleY(ty); }
 
 int SampleColour(const Game& g, int tx, int ty) {
   return GetPixel(g, 1, g.screenBuffer, SampleX(tx), SampleY(ty));
@@ -38,8 +37,8 @@ int DivideTowardZero(int value, int divisor) {
 
 void Strike(Game& g, int tx, int ty) {
   g.burstOn = 1;
-  g.burstX = static_cast<int16_t>(CentreX(tx));
-  g.burstY = static_cast<int16_t>(CentreY(ty));
+  g.burstX = static_cast<int16_t>(CellMiddleX(tx));
+  g.burstY = static_cast<int16_t>(CellMiddleY(ty));
   for (int size = 48; size >= 4; size -= 4) {
     g.burstSize = static_cast<int16_t>(size);
     DrawPlayFrame(g);
@@ -49,7 +48,7 @@ void Strike(Game& g, int tx, int ty) {
     SetCell(g, tx, ty, ' ');
     const int pieces = RandomBelow(g, 30) + 5;
     for (int i = 0; i <= pieces; ++i) {
-      EmitEffect(g, CentreX(tx), CentreY(ty), SampleColour(g, tx, ty));
+      EmitEffect(g, CellMiddleX(tx), CellMiddleY(ty), SampleColour(g, tx, ty));
     }
   }
 
@@ -58,9 +57,9 @@ void Strike(Game& g, int tx, int ty) {
     Monster& m = g.monsterTable[MonsterAt(g, tx, ty)];
     if (m.kind == kOrc) {
       m.kind = kNoMonster;
-      EmitMany(g, RandomBelow(g, 20) + 6, CentreX(tx), CentreY(ty), kHitColour);
+      EmitMany(g, RandomBelow(g, 20) + 6, CellMiddleX(tx), CellMiddleY(ty), kHitColour);
       g.score += 30;
-      EmitMany(g, 15, CentreX(tx), CentreY(ty), kScoreSparkColour);
+      EmitMany(g, 15, CellMiddleX(tx), CellMiddleY(ty), kScoreSparkColour);
     }
   }
 
@@ -70,8 +69,8 @@ void Strike(Game& g, int tx, int ty) {
 
 void ShootArrow(Game& g, int tx, int ty) {
   g.arrows -= 1;
-  g.arrowPixelX = static_cast<int16_t>(8 * g.heroX + 35);
-  g.arrowPixelY = static_cast<int16_t>(8 * g.heroY + 39);
+  g.arrowPixelX = static_cast<int16_t>(CellLeft(g.heroX));
+  g.arrowPixelY = static_cast<int16_t>(CellTop(g.heroY));
   const int stepX = 2 * (tx - g.heroX);
   const int stepY = 2 * (ty - g.heroY);
   // Aimed at the hero's own cell the arrow would never leave it; it falls at once.
@@ -82,8 +81,8 @@ void ShootArrow(Game& g, int tx, int ty) {
     g.arrowPixelX += stepX;
     g.arrowPixelY += stepY;
     g.arrowFlying = 1;
-    const int cx = DivideTowardZero(g.arrowPixelX - 35, 8);
-    const int cy = DivideTowardZero(g.arrowPixelY - 39, 8);
+    const int cx = DivideTowardZero(g.arrowPixelX - kMapLeft, kCellPixels);
+    const int cy = DivideTowardZero(g.arrowPixelY - kMapTop, kCellPixels);
 
     // Walls, doors, items, barriers and the grid's border all stop it.
     if (GetCell(g, cx, cy) != ' ' || standing) stopped = true;
@@ -93,10 +92,10 @@ void ShootArrow(Game& g, int tx, int ty) {
       EmitMany(g, RandomBelow(g, 20) + 6, g.arrowPixelX, g.arrowPixelY, kHitColour);
       if (m.kind == kOrc) {
         g.score += 20;
-        EmitMany(g, 10, CentreX(tx), CentreY(ty), kScoreSparkColour);
+        EmitMany(g, 10, CellMiddleX(tx), CellMiddleY(ty), kScoreSparkColour);
       } else {
         g.score += 50;
-        EmitMany(g, 25, CentreX(tx), CentreY(ty), kScoreSparkColour);
+        EmitMany(g, 25, CellMiddleX(tx), CellMiddleY(ty), kScoreSparkColour);
       }
       m.kind = kNoMonster;
       stopped = true;

@@ -16,8 +16,6 @@ namespace runeward {
 
 namespace {
 
-constexpr int kMapLeft = 35;  // pixel of cell (0, 0)
-constexpr int kMapTop = 39;
 constexpr int kNoTile = -1;
 
 // Tiles of the cells that change during play.
@@ -71,8 +69,8 @@ void DrawChangingCells(Game& g) {
     for (int y = 0; y < kMapHeight; ++y) {
       const int tile = ChangingCellTile(g, x, y);
       if (tile == kNoTile) continue;
-      DrawTileShaded(g, 1, g.screenBuffer, g.tileSheet, kTileWords * tile, kMapLeft + 8 * x,
-                     kMapTop + 8 * y, 0, shift);
+      DrawTileShaded(g, 1, g.screenBuffer, g.tileSheet, kTileWords * tile, CellLeft(x), CellTop(y),
+                     0, shift);
     }
   }
 }
@@ -86,8 +84,8 @@ void DrawSprite(Game& g, int tile, int x, int y, int drawFlags, int brightnessSh
 
 void DrawHero(Game& g) {
   const int frame = WalkFrame(g.heroOffsetX, g.heroOffsetY, g.heroWalking);
-  DrawSprite(g, kFigureTile + 3 * g.heroFacing + frame, 8 * g.heroX + g.heroOffsetX + kMapLeft,
-             8 * g.heroY + g.heroOffsetY + kMapTop, kNoFlags, -2 * g.night);
+  DrawSprite(g, kFigureTile + 3 * g.heroFacing + frame, CellLeft(g.heroX) + g.heroOffsetX,
+             CellTop(g.heroY) + g.heroOffsetY, kNoFlags, -2 * g.night);
 }
 
 void DrawMonsters(Game& g) {
@@ -104,8 +102,8 @@ void DrawMonsters(Game& g) {
       continue;  // an invisible kind
     }
     const int frame = WalkFrame(m.offsetX, m.offsetY, m.walking);
-    DrawSprite(g, kFigureTile + 12 * m.kind + 3 * m.facing + frame, 8 * m.x + m.offsetX + kMapLeft,
-               8 * m.y + m.offsetY + kMapTop, drawFlags, -2 * g.night + lighten);
+    DrawSprite(g, kFigureTile + 12 * m.kind + 3 * m.facing + frame, CellLeft(m.x) + m.offsetX,
+               CellTop(m.y) + m.offsetY, drawFlags, -2 * g.night + lighten);
   }
 }
 

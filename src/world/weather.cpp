@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "flow/map_grid.h"
 #include "graphics/image.h"
 #include "platform/random.h"
 
@@ -110,10 +111,10 @@ void DrawClouds(Game& g) {
 void DrawRain(Game& g) {
   g.rainPhase = static_cast<int16_t>((g.rainPhase + 1) % 8);
   const int p = g.rainPhase;
-  for (int x = 0; x < 30; ++x) {
-    for (int y = 0; y < 15; ++y) {
-      const int px = 8 * x + p + 35;
-      const int py = 8 * y + p + 39;
+  for (int x = 0; x < kMapWidth; ++x) {
+    for (int y = 0; y < kMapHeight; ++y) {
+      const int px = CellLeft(x) + p;
+      const int py = CellTop(y) + p;
       const int shade = GetPixel(g, 1, g.screenBuffer, px, py) % 16;
       const int drop = shade < 13 ? 51 + shade : 15;
       PutPixel(g, 1, g.screenBuffer, px + RandomBelow(g, 5) - 2, py, drop);
