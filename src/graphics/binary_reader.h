@@ -3,6 +3,7 @@
 // and closed again however the operation ends.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class BinaryReader {
 
   // Up to count bytes from the current position; fewer at the end of the file.
   std::vector<uint8_t> Read(size_t count) { return files_.ReadBytes(channel_, count); }
+  // As many bytes as fit into `bytes`, or fewer at the end of the file; gives how many.
+  size_t ReadInto(std::span<uint8_t> bytes) { return files_.ReadBytesInto(channel_, bytes); }
   // Everything from the current position to the end of the file.
   std::vector<uint8_t> ReadRest() {
     const int32_t length = files_.FileLength(channel_);

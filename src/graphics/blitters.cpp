@@ -24,6 +24,10 @@ class SourceBlock {
   }
   int width() const { return width_; }
   int height() const { return height_; }
+  const uint8_t* bytes() const { return bytes_; }
+  int64_t size() const { return size_; }
+  // Where pixel (0, sy) would be in the bytes.
+  int64_t RowStart(int sy) const { return first_ + static_cast<int64_t>(sy) * width_; }
   // Pixel (sx, sy) of the block, or -1 outside the block or beyond the array.
   int At(int sx, int sy) const {
     if (sx < 0 || sx >= width_ || sy < 0 || sy >= height_) return -1;
@@ -75,6 +79,29 @@ uint8_t* PlainTarget(Game& g, int toBuffer, Words target, int x, int y) {
   return at < ByteCount(target) ? BytesOf(target) + at : nullptr;
 }
 
+// Calls draw(pixel, target byte) for every pixel of the block at its own size, as At
+// and RowTarget find them (pixels beyond the array and targets outside the target are
+// left out), row by row with every check made once per row. Each pixel has a target
+// byte of its own (the rows of the row-offset table do not overlap), so the order of
+// the pixels does not matter.
+template <class Draw>
+void ForEachPixel(Game& g, int toBuffer, Words target, const SourceBlock& block, int x, int y,
+                  Draw draw) {
+  const Visible columns = VisibleOffsets(x, 0, block.width() - 1, kScreenWidth);
+  const Visible rows = VisibleOffsets(y, 0, block.height() - 1, kScreenHeight);
+  uint8_t* const to = toBuffer == 0 ? g.host.screen.data() : BytesOf(target);
+  const int64_t toSize = toBuffer == 0 ? kScreenPixels : ByteCount(target);
+  const int64_t screenShift = toBuffer == 0 ? -4 : 0;
+  const uint8_t* const from = block.bytes();
+  for (int j = rows.from; j < rows.to; ++j) {
+    const int64_t sourceRow = block.RowStart(j);
+    const int64_t targetRow = static_cast<int64_t>(g.rowOffsetTable[y + j]) + x + screenShift;
+    const int64_t first = std::max<int64_t>(columns.from, -targetRow);
+    const int64_t end = std::min({static_cast<int64_t>(columns.to), block.size() - sourceRow, toSize - targetRow});
+    for (int64_t i = first; i < end; ++i) draw(from[sourceRow + i], to[targetRow + i]);
+  }
+}
+
 // Drawing on the screen is a displayed frame.
 void EndDrawing(Game& g, int toBuffer) {
   if (toBuffer == 0) g.host.ShowFrame();
@@ -114,17 +141,31 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
   const int transparent = key % 1024;
   const int group = key / 1024;
   const int16_t flags = static_cast<int16_t>(drawFlags);
-  const bool mirrorRows = GetBit(flags, 1) == 1;
-  const bool mirrorColumns = GetBit(flags, 2) == 1;
-  const bool turnClockwise = GetBit(flags, 3) == 1;
-  const bool halfTurn = GetBit(flags, 4) == 1;
-  const bool turnAnticlockwise = GetBit(flags, 5) == 1;
-  const bool blend = GetBit(flags, 6) == 1;
+  // GetBit of every position in one walk over the weights.
+  std::array<int, 9> bit{};
+  for (int position = 8, weight = 128, v = flags; position >= 1; --position, weight /= 2) {
+    bit[position] = v / weight;
+    if (bit[position] == 1) v %= weight;
+  }
+  const bool mirrorRows = bit[1] == 1;
+  const bool mirrorColumns = bit[2] == 1;
+  const bool turnClockwise = bit[3] == 1;
+  const bool halfTurn = bit[4] == 1;
+  const bool turnAnticlockwise = bit[5] == 1;
+  const bool blend = bit[6] == 1;
   const bool swapAxes = turnClockwise || turnAnticlockwise;
   const bool flipRows = mirrorRows || turnClockwise || halfTurn;
   const bool flipColumns = mirrorColumns || turnAnticlockwise || halfTurn;
 
-  if (tw > 0 && th > 0) {
+  if (tw == w0 && th == h0 && !swapAxes && !flipRows && !flipColumns) {
+    // The block as it is: the same pixels as below, row by row.
+    ForEachPixel(g, toBuffer, target, block, x, y, [&](int c, uint8_t& to) {
+      if (c == transparent) return;
+      if (group != 0) c = c % 16 + 16 * group - 16;
+      if (blend) c = 16 * (c / 16) + (c % 16) / 2 + (to % 16) / 2;
+      to = static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
+    });
+  } else if (tw > 0 && th > 0) {
     const double rx = static_cast<double>(w0) / tw;
     const double ry = static_cast<double>(h0) / th;
     const Visible columns = VisibleOffsets(x, 0, tw - 1, kScreenWidth);
@@ -161,32 +202,16 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
 
 void DrawTile(Game& g, int toBuffer, Words target, ConstWords source, int start, int x, int y) {
   const SourceBlock block(source, start);
-  const Visible columns = VisibleOffsets(x, 0, block.width() - 1, kScreenWidth);
-  const Visible rows = VisibleOffsets(y, 0, block.height() - 1, kScreenHeight);
-  for (int i = columns.from; i < columns.to; ++i) {
-    for (int j = rows.from; j < rows.to; ++j) {
-      const int c = block.At(i, j);
-      if (c < 0) continue;
-      if (uint8_t* to = RowTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
-    }
-  }
+  ForEachPixel(g, toBuffer, target, block, x, y, [](uint8_t c, uint8_t& to) { to = c; });
   EndDrawing(g, toBuffer);
 }
 
 void DrawTileShaded(Game& g, int toBuffer, Words target, ConstWords source, int start, int x,
                     int y, int transparentColour, int brightnessShift) {
   const SourceBlock block(source, start);
-  const Visible columns = VisibleOffsets(x, 0, block.width() - 1, kScreenWidth);
-  const Visible rows = VisibleOffsets(y, 0, block.height() - 1, kScreenHeight);
-  for (int i = columns.from; i < columns.to; ++i) {
-    for (int j = rows.from; j < rows.to; ++j) {
-      const int c = block.At(i, j);
-      if (c < 0 || c == transparentColour) continue;
-      if (uint8_t* to = RowTarget(g, toBuffer, target, x + i, y + j)) {
-        *to = static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
-      }
-    }
-  }
+  ForEachPixel(g, toBuffer, target, block, x, y, [&](int c, uint8_t& to) {
+    if (c != transparentColour) to = static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
+  });
   EndDrawing(g, toBuffer);
 }
 

@@ -34,10 +34,14 @@ void LoadImageFile(Game& g, Words array, int start, const std::string& dosPath) 
   if (start < 0 || first + static_cast<int64_t>(length) > ByteCount(array)) {
     throw FileError("Subscript out of range", dosPath);
   }
-  const std::vector<uint8_t> data = file.Read(length);
-  if (data.size() < length) throw FileError("Input past end of file", dosPath);
-  // An empty block copies nothing (and an empty vector may hold no storage to copy from).
-  if (length > 0) std::memcpy(BytesOf(array) + first, data.data(), length);
+  // The bytes go straight into the array. A file too short for them is found out first,
+  // so that it leaves the array as it was.
+  if (file.Length() - kImageHeaderBytes < static_cast<int64_t>(length)) {
+    throw FileError("Input past end of file", dosPath);
+  }
+  if (file.ReadInto({BytesOf(array) + first, length}) < length) {
+    throw FileError("Input past end of file", dosPath);
+  }
 }
 
 void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath) {

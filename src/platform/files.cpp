@@ -64,10 +64,30 @@ void RequireCreatable(const fs::path& path, const std::string& dosPath) {
   if (IsDirectory(path)) throw FileError("Permission denied", dosPath);
 }
 
-std::FILE* OpenForReading(const fs::path& path, const std::string& dosPath) {
-  RequireExisting(path, dosPath);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw FileError(ErrorName(errno), dosPath);
+// Opens an existing file to read: one open and one status call, the checks of
+// RequireExisting only once the open has failed. Only a plain file can be read: a
+// directory, a device or a pipe (which could keep the game waiting for ever) is
+// "Permission denied". A binary reader reads in large pieces and goes unbuffered, so
+// that its bytes are read straight into place.
+std::FILE* OpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) RequireExisting(path, dosPath);
+    throw FileError(ErrorName(err), dosPath);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileError("Permission denied", dosPath);
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    const int err = errno;
+    ::close(fd);
+    throw FileError(ErrorName(err), dosPath);
+  }
+  if (!buffered) std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
 }
 
@@ -177,7 +197,7 @@ void Files::Open(int channel, const std::string& dosPath, OpenMode mode) {
   opened.mode = mode;
   switch (mode) {
     case OpenMode::kReadText:
-      opened.file = OpenForReading(path, dosPath);
+      opened.file = OpenForReading(path, dosPath, true);
       opened.readOnly = true;
       break;
     case OpenMode::kWriteText: {
@@ -203,7 +223,7 @@ void Files::OpenBinaryForReading(int channel, const std::string& dosPath) {
   opened.dosPath = dosPath;
   opened.mode = OpenMode::kBinary;
   opened.readOnly = true;
-  opened.file = OpenForReading(path, dosPath);
+  opened.file = OpenForReading(path, dosPath, false);
   channels_.emplace(channel, std::move(opened));
 }
 
@@ -259,17 +279,30 @@ void Files::Fail(const std::string& name, int channel) {
 }
 
 std::vector<uint8_t> Files::ReadBytes(int channel, size_t count) {
-  std::FILE* file = GetBytes(channel).file;
-  // Seeking to where we are is what lets a read follow a write on the same stream.
-  if (std::fseek(file, 0, SEEK_CUR) != 0) Fail(ErrorName(errno), channel);
-  const long position = std::ftell(file);
-  const int32_t length = FileLength(channel);
-  const size_t left = position < length ? static_cast<size_t>(length - position) : 0;
-  std::vector<uint8_t> bytes(std::min(count, left));
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-  if (std::ferror(file)) Fail(ErrorName(errno), channel);
-  bytes.resize(got);
+  // A large count is cut to what the file holds, so that it costs no more memory than
+  // the file; the reads the game makes are smaller than this and skip asking.
+  constexpr size_t kAskBeyond = size_t{1} << 20;
+  size_t room = count;
+  if (count > kAskBeyond) {
+    std::FILE* file = GetBytes(channel).file;
+    if (std::fseek(file, 0, SEEK_CUR) != 0) Fail(ErrorName(errno), channel);
+    const long position = std::ftell(file);
+    const int32_t length = FileLength(channel);
+    room = std::min(count, position < length ? static_cast<size_t>(length - position) : 0);
+  }
+  std::vector<uint8_t> bytes(room);
+  bytes.resize(ReadBytesInto(channel, bytes));
   return bytes;
+}
+
+size_t Files::ReadBytesInto(int channel, std::span<uint8_t> bytes) {
+  Channel& open = GetBytes(channel);
+  // Seeking to where we are is what lets a read follow a write on the same stream; a
+  // channel that cannot be written has no write to follow.
+  if (!open.readOnly && std::fseek(open.file, 0, SEEK_CUR) != 0) Fail(ErrorName(errno), channel);
+  const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), open.file);
+  if (std::ferror(open.file)) Fail(ErrorName(errno), channel);
+  return got;
 }
 
 std::vector<uint8_t> Files::ReadBytesAt(int channel, int32_t position, size_t count) {

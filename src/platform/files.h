@@ -72,6 +72,8 @@ class Files {
   // The byte operations need a binary or random-access channel.
   // Up to count bytes from the current position (fewer at the end of the file).
   std::vector<uint8_t> ReadBytes(int channel, size_t count);
+  // The same into the given bytes; gives how many were read, the rest left as they were.
+  size_t ReadBytesInto(int channel, std::span<uint8_t> bytes);
   // Up to count bytes from the 1-based position; a position below 1 is "Illegal
   // function call". The current position ends after the bytes read.
   std::vector<uint8_t> ReadBytesAt(int channel, int32_t position, size_t count);
