@@ -1,5 +1,7 @@
 // Channels, saves that cannot be lost, byte access, deleting and the existence test.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -181,6 +183,29 @@ TEST_F(BinaryFiles, AFileOpenedToReadCannotBeWritten) {
   ExpectFileError([&] { files.WriteBytes(2, Bytes("x")); }, "Permission denied", "font.fnt");
   files.Close(2);
   EXPECT_EQ(Read("font.fnt"), "glyphs");
+}
+
+TEST_F(BinaryFiles, ReadIntoFillsOnlyWhatTheFileHolds) {
+  Write("img.bsp", "abcdef");
+  files.OpenBinaryForReading(1, "img.bsp");
+  std::vector<uint8_t> bytes(4, 'x');
+  EXPECT_EQ(files.ReadBytesInto(1, bytes), 4u);
+  EXPECT_EQ(bytes, Bytes("abcd"));
+  EXPECT_EQ(files.ReadBytesInto(1, bytes), 2u);
+  EXPECT_EQ(bytes, Bytes("efcd")) << "the bytes past the end stay as they were";
+  EXPECT_EQ(files.ReadBytesInto(1, bytes), 0u);
+}
+
+TEST_F(BinaryFiles, OnlyPlainFilesAreRead) {
+  // Opening a pipe to read would wait for a writer for ever; a directory is no file.
+  ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0666), 0);
+  std::filesystem::create_directories(dir / "folder.bsp");
+  for (const char* name : {"pipe.dat", "folder.bsp"}) {
+    ExpectFileError([&] { files.OpenBinaryForReading(1, name); }, "Permission denied", name);
+    ExpectFileError([&] { files.Open(2, name, OpenMode::kReadText); }, "Permission denied", name);
+  }
+  EXPECT_FALSE(files.IsOpen(1));
+  EXPECT_FALSE(files.IsOpen(2));
 }
 
 class Existence : public FilesTest {};
