@@ -3,7 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -43,6 +45,7 @@ struct Options {
   std::string screenPath;
   bool window = false;
   int64_t maxFrames = 0;
+  bool stats = false;
   std::vector<std::string> words;
 };
 
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
   app.add_option("--max-frames", options.maxFrames, "end the run after N displayed frames")
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
+  app.add_flag("--stats", options.stats,
+               "at the end, print the frames shown, the virtual and the real seconds and the "
+               "frames per real second");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   app.add_option("WORD", options.words, "the command tail: the name of a map to start with")
@@ -165,9 +171,11 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Host> host;
+  const HeadlessHost* headlessRun = nullptr;  // for --stats
   if (options.headless || (script && !options.window)) {
     auto headlessHost = std::make_unique<HeadlessHost>(std::move(runner));
     headlessHost->maxFrames = options.maxFrames;
+    headlessRun = headlessHost.get();
     host = std::move(headlessHost);
   } else {
     try {
@@ -194,9 +202,22 @@ int main(int argc, char** argv) {
     });
   }
 
+  const auto started = std::chrono::steady_clock::now();
   RunEnd end = Run(game, JoinWords(options.words));
   RemoveKeyboardHook(game);
   game.files.CloseAll();
+  if (options.stats) {
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const int64_t frames = host->framesShown;
+    std::fprintf(stderr, "runeward: %lld frames", static_cast<long long>(frames));
+    if (headlessRun) {
+      const double virtualSeconds = static_cast<double>(headlessRun->clockTicks() - HeadlessHost::kStartTicks) /
+                                    HeadlessHost::kTicksPerSecond;
+      std::fprintf(stderr, ", %.3f virtual seconds", virtualSeconds);
+    }
+    std::fprintf(stderr, ", %.3f real seconds, %.1f frames per real second\n", real,
+                 real > 0 ? static_cast<double>(frames) / real : 0.0);
+  }
 
   int status = end.status;
   try {
