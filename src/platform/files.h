@@ -65,6 +65,11 @@ class Files {
   int16_t ReadIntegerItem(int channel);
   // True when no byte is left to read (any channel but a write-text one).
   bool AtEnd(int channel);
+  // Where the last item read from a read-text channel began: its byte offset from the
+  // start of the file, after the blanks and line ends skipped before it (0 before the
+  // first item). It is set by every read that got as far as the item, one that then
+  // failed with "Type mismatch" or "Overflow" too, so that a tool can point at it.
+  int64_t ItemOffset(int channel);
 
   void WriteTextLine(int channel, const std::string& text);
   void WriteIntegerLine(int channel, int16_t value);
@@ -100,6 +105,7 @@ class Files {
     std::string dosPath;
     OpenMode mode = OpenMode::kReadText;
     bool readOnly = false;
+    int64_t itemOffset = 0;          // kReadText: see ItemOffset
     std::filesystem::path target;    // kWriteText: the file replaced on Close
     std::filesystem::path tempPath;  // kWriteText: the new file being written
   };

@@ -55,11 +55,12 @@ void SkipLF(std::FILE* file) {
 }
 
 // Skips the blanks, tabs and LFs before an item; gives the first other character,
-// already consumed, or EOF.
-int SkipToItem(std::FILE* file) {
+// already consumed, or EOF, and sets offset to where that character stands.
+int SkipToItem(std::FILE* file, int64_t& offset) {
   int c;
   do c = std::getc(file);
   while (c == ' ' || c == '\t' || c == kLF);
+  offset = std::ftell(file) - (c == EOF ? 0 : 1);
   return c;
 }
 
@@ -141,11 +142,12 @@ double RoundHalfToEven(double value) {
 }  // namespace
 
 std::string Files::ReadTextItem(int channel) {
-  std::FILE* file = GetIn(channel, OpenMode::kReadText).file;
+  Channel& open = GetIn(channel, OpenMode::kReadText);
+  std::FILE* file = open.file;
   if (Peek(file) == EOF) Fail("Input past end of file", channel);
 
   std::string item;
-  int c = SkipToItem(file);
+  int c = SkipToItem(file, open.itemOffset);
   if (c == '"') {
     while ((c = std::getc(file)) != EOF && c != '"') item += static_cast<char>(c);
     if (c == '"') FinishItem(file);
@@ -165,11 +167,12 @@ std::string Files::ReadTextItem(int channel, size_t width) {
 }
 
 int16_t Files::ReadIntegerItem(int channel) {
-  std::FILE* file = GetIn(channel, OpenMode::kReadText).file;
+  Channel& open = GetIn(channel, OpenMode::kReadText);
+  std::FILE* file = open.file;
   if (Peek(file) == EOF) Fail("Input past end of file", channel);
 
   std::string text;
-  int c = SkipToItem(file);
+  int c = SkipToItem(file, open.itemOffset);
   for (; c != EOF && c != ' ' && c != ',' && c != kCR && c != kLF; c = std::getc(file)) {
     if (c != 0) text += static_cast<char>(c);
   }
@@ -188,6 +191,8 @@ int16_t Files::ReadIntegerItem(int channel) {
   if (rounded < -32768 || rounded > 32767) Fail("Overflow", channel);
   return static_cast<int16_t>(rounded);
 }
+
+int64_t Files::ItemOffset(int channel) { return GetIn(channel, OpenMode::kReadText).itemOffset; }
 
 bool Files::AtEnd(int channel) {
   Channel& open = Get(channel);

@@ -146,6 +146,49 @@ TEST_F(TextItems, ReadingAMissingFileIsFileNotFound) {
   EXPECT_FALSE(files.IsOpen(1));
 }
 
+TEST_F(TextItems, ItemOffsetIsWhereTheLastItemBegan) {
+  struct OffsetCase {
+    const char* name;
+    std::string bytes;
+    std::vector<int64_t> offsets;  // after each text item read
+  };
+  const OffsetCase cases[] = {
+      {"blanks, tabs and LFs before an item are not part of it", "  a , b\r\n\n\t c\r\n", {2, 6, 12}},
+      {"a quoted item begins at its quote", "x,  \"y, z\" ,w", {0, 4, 12}},
+      {"an empty line is an empty item where the line begins", "a\r\n\r\nb", {0, 3, 5}},
+      {"an item of only blanks at the end begins at the end", "ab\r\n  ", {0, 6}},
+  };
+  for (const OffsetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("items.txt", c.bytes);
+    files.Open(1, "items.txt", OpenMode::kReadText);
+    EXPECT_EQ(files.ItemOffset(1), 0);
+    for (int64_t offset : c.offsets) {
+      files.ReadTextItem(1);
+      EXPECT_EQ(files.ItemOffset(1), offset);
+    }
+    files.Close(1);
+  }
+}
+
+TEST_F(TextItems, ItemOffsetPointsAtABrokenNumber) {
+  Write("local.dat", "cloudy, yes\r\nrainy,  99999\r\n");
+  files.Open(1, "local.dat", OpenMode::kReadText);
+  files.ReadTextItem(1);
+  ExpectFileError([&] { files.ReadIntegerItem(1); }, "Type mismatch", "local.dat");
+  EXPECT_EQ(files.ItemOffset(1), 8);
+  EXPECT_EQ(files.ReadTextItem(1), "rainy");
+  ExpectFileError([&] { files.ReadIntegerItem(1); }, "Overflow", "local.dat");
+  EXPECT_EQ(files.ItemOffset(1), 21);
+  // Reading past the end gets no item, so the offset stays.
+  ExpectFileError([&] { files.ReadTextItem(1); }, "Input past end of file", "local.dat");
+  EXPECT_EQ(files.ItemOffset(1), 21);
+  files.Close(1);
+
+  files.OpenBinaryForReading(2, "local.dat");
+  ExpectFileError([&] { files.ItemOffset(2); }, "Bad file name or number", "local.dat");
+}
+
 TEST_F(TextItems, LinesAreWrittenWithCrLf) {
   files.Open(3, "high.txt", OpenMode::kWriteText);
   files.WriteTextLine(3, "ALICE   ");

@@ -1,11 +1,11 @@
 #include "check/data_checker.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <set>
+#include <system_error>
 
 #include "check/map_solver.h"
+#include "platform/program_exit.h"
+#include "platform/text.h"
 
 namespace runeward::tools {
 
@@ -19,35 +19,20 @@ unsigned Word(const std::string& bytes, size_t at) {
 
 unsigned Dword(const std::string& bytes, size_t at) { return Word(bytes, at) | Word(bytes, at + 2) << 16; }
 
-// The game finds files without regard to case.
-std::optional<fs::path> FindFile(const fs::path& dir, const std::string& name) {
-  std::error_code error;
-  if (!fs::is_directory(dir, error)) return std::nullopt;
-  const std::string wanted = Lower(name);
-  for (const auto& entry : fs::directory_iterator(dir, error)) {
-    if (Lower(entry.path().filename().string()) == wanted) return entry.path();
-  }
-  return std::nullopt;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
+// The files are looked at through the game's own file services, with DOS paths, so that
+// a name means the file the game would open.
 class Checker {
  public:
-  explicit Checker(fs::path root) : root_(std::move(root)) {}
+  explicit Checker(const fs::path& root) : files_(root) {}
 
   std::vector<Finding> Run() {
     CheckRootFiles();
-    std::string listName = "global.dat";
-    auto list = Text(root_, listName);
-    if (list) {
-      for (const CampaignEntry& entry : ParseCampaignList(listName, *list, findings_)) {
-        std::string dir = Lower(TrimRight(entry.directory.substr(0, 8)));
+    const std::string listName = "global.dat";
+    if (Text(listName)) {
+      for (const CampaignEntry& entry : ParseCampaignList(files_, listName, findings_)) {
+        std::string dir = Lower(WithoutTrailingBlanks(entry.directory.substr(0, 8)));
         if (dir.empty() || dir == "custom" || dir == "empty") continue;
-        if (!FindFile(root_, dir)) {
+        if (!IsDirectory(dir)) {
           findings_.push_back({listName, entry.line, "campaign directory \"" + dir + "\" does not exist"});
           continue;
         }
@@ -59,40 +44,57 @@ class Checker {
   }
 
  private:
-  std::string Name(const fs::path& dir, const std::string& file) const {
-    fs::path relative = fs::relative(dir, root_);
-    return relative == "." ? file : (relative / file).generic_string();
-  }
+  static std::string In(const std::string& dir, const std::string& file) { return dir + "\\" + file; }
 
-  std::optional<std::string> Bytes(const fs::path& dir, const std::string& file, const std::string& wantedBy,
-                                   int line) {
-    auto path = FindFile(dir, file);
-    if (!path || fs::file_size(*path) == 0) {
-      findings_.push_back({wantedBy.empty() ? Name(dir, file) : wantedBy, line,
-                           wantedBy.empty() ? "missing" : Name(dir, file) + " is missing"});
-      return std::nullopt;
+  bool IsDirectory(const std::string& path) {
+    try {
+      std::error_code error;
+      return fs::is_directory(files_.HostPath(path), error);
+    } catch (const FileError&) {
+      return false;  // a name the game cannot even look up
     }
-    return ReadAll(*path);
   }
 
-  std::optional<std::string> Text(const fs::path& dir, const std::string& file, const std::string& wantedBy = "",
-                                  int line = 0) {
-    auto bytes = Bytes(dir, file, wantedBy, line);
-    if (bytes) CheckLineEnds(Name(dir, file), *bytes, findings_);
-    return bytes;
+  // Whether the game finds the file: it must exist and hold at least one byte.
+  bool Exists(const std::string& path) {
+    try {
+      return files_.FileExists(path) == 1;
+    } catch (const FileError&) {
+      return false;
+    }
   }
 
-  void ScreenImage(const fs::path& dir, const std::string& base, const std::string& wantedBy = "", int line = 0) {
-    auto bytes = Bytes(dir, base + ".bsp", wantedBy, line);
+  // The bytes of a file, or a finding that it is missing: against the file itself, or,
+  // when some other file names it, against that file and line.
+  std::optional<std::string> Bytes(const std::string& path, const std::string& wantedBy = "", int line = 0) {
+    const std::string name = FindingName(path);
+    try {
+      if (files_.FileExists(path) == 1) return FileBytes(files_, path);
+      findings_.push_back({wantedBy.empty() ? name : wantedBy, line, wantedBy.empty() ? "missing" : name + " is missing"});
+    } catch (const FileError& error) {
+      findings_.push_back({wantedBy.empty() ? name : wantedBy, line, name + " cannot be read: " + error.name()});
+    }
+    return std::nullopt;
+  }
+
+  // A text file: there, with the line ends the game's reader needs.
+  bool Text(const std::string& path, const std::string& wantedBy = "", int line = 0) {
+    auto bytes = Bytes(path, wantedBy, line);
+    if (bytes) CheckLineEnds(FindingName(path), *bytes, findings_);
+    return bytes.has_value();
+  }
+
+  void ScreenImage(const std::string& path, const std::string& wantedBy = "", int line = 0) {
+    auto bytes = Bytes(path, wantedBy, line);
     if (!bytes) return;
     std::string problem = ScreenImageProblem(*bytes);
-    if (!problem.empty()) findings_.push_back({Name(dir, base + ".bsp"), 0, problem});
+    if (!problem.empty()) findings_.push_back({FindingName(path), 0, problem});
   }
 
   void CheckRootFiles() {
-    if (auto font = Bytes(root_, "font.fnt", "", 0); font && font->size() != 600)
+    if (auto font = Bytes("font.fnt"); font && font->size() != 600)
       findings_.push_back({"font.fnt", 0, "holds " + std::to_string(font->size()) + " bytes instead of 600"});
-    if (auto palette = Bytes(root_, "grandpal.pal", "", 0)) {
+    if (auto palette = Bytes("grandpal.pal")) {
       if (palette->size() != 768)
         findings_.push_back({"grandpal.pal", 0, "holds " + std::to_string(palette->size()) + " bytes instead of 768"});
       for (size_t i = 0; i < palette->size(); ++i) {
@@ -102,47 +104,46 @@ class Checker {
         }
       }
     }
-    for (const char* picture : {"quintavo", "logo2", "gfxlogo", "selector", "custom"}) ScreenImage(root_, picture);
-    if (auto pen = Bytes(root_, "pen.bsp", "", 0)) {
+    for (const char* picture : {"quintavo", "logo2", "gfxlogo", "selector", "custom"})
+      ScreenImage(std::string(picture) + ".bsp");
+    if (auto pen = Bytes("pen.bsp")) {
       std::string problem = BlockImageProblem(*pen, 3846);
       if (!problem.empty()) findings_.push_back({"pen.bsp", 0, problem});
     }
   }
 
   // A tileset as the game looks for it: the .bsp picture, or a .bmp it converts once.
-  void Tileset(const fs::path& dir, const std::string& name, const std::string& wantedBy, int line) {
-    if (FindFile(dir, name + ".bsp")) {
-      ScreenImage(dir, name);
-    } else if (FindFile(dir, name + ".bmp")) {
+  void Tileset(const std::string& dir, const std::string& name, const std::string& wantedBy, int line) {
+    const std::string base = In(dir, name);
+    if (Exists(base + ".bsp")) {
+      ScreenImage(base + ".bsp");
+    } else if (Exists(base + ".bmp")) {
       findings_.push_back({wantedBy, line, "tileset \"" + name + "\" exists only as a BMP; the game converts it and stops"});
     } else {
-      findings_.push_back({wantedBy, line, "tileset " + Name(dir, name) + ".bsp is missing"});
+      findings_.push_back({wantedBy, line, "tileset " + FindingName(base) + ".bsp is missing"});
     }
   }
 
-  std::optional<MapRows> Map(const fs::path& dir, const std::string& name, const std::string& wantedBy, int line) {
+  std::optional<MapRows> Map(const std::string& dir, const std::string& name, const std::string& wantedBy, int line) {
     if (name.empty()) {
       findings_.push_back({wantedBy, line, "no map file is named"});
       return std::nullopt;
     }
-    auto bytes = Text(dir, name + ".dat", wantedBy, line);
-    if (!bytes) return std::nullopt;
-    std::string file = Name(dir, name + ".dat");
-    MapRows rows = ParseMapFile(file, *bytes, findings_);
-    for (const Finding& f : CheckMapCells(file, rows)) findings_.push_back(f);
+    const std::string path = In(dir, name + ".dat");
+    if (!Text(path, wantedBy, line)) return std::nullopt;
+    MapRows rows = ParseMapFile(files_, path, findings_);
+    for (const Finding& f : CheckMapCells(FindingName(path), rows)) findings_.push_back(f);
     return rows;
   }
 
-  void CheckCampaign(const std::string& dirName) {
-    fs::path dir = *FindFile(root_, dirName);
-    const std::string script = Name(dir, "local.dat");
-    ScreenImage(dir, "gui");
-    ScreenImage(dir, "highscr");
-    if (auto high = Text(dir, "high.txt")) ParseHighScores(Name(dir, "high.txt"), *high, findings_);
-    auto bytes = Text(dir, "local.dat");
-    if (!bytes) return;
-    std::set<std::string> mapsSeen;
-    for (const MapSettings& map : ParseCampaignScript(script, *bytes, findings_)) {
+  void CheckCampaign(const std::string& dir) {
+    const std::string scriptPath = In(dir, "local.dat");
+    const std::string script = FindingName(scriptPath);
+    ScreenImage(In(dir, "gui.bsp"));
+    ScreenImage(In(dir, "highscr.bsp"));
+    if (Text(In(dir, "high.txt"))) ParseHighScores(files_, In(dir, "high.txt"), findings_);
+    if (!Text(scriptPath)) return;
+    for (const MapSettings& map : ParseCampaignScript(files_, scriptPath, findings_)) {
       const int line = map.line;
       const std::string where = "map " + std::to_string(map.number);
       for (auto [value, key] : {std::pair{&map.fileName, "filename"}, {&map.tileset, "tileset"},
@@ -159,12 +160,13 @@ class Checker {
       if (!map.objective.empty() && !knownObjective)
         findings_.push_back({script, line, where + ": unknown objective \"" + map.objective + "\""});
       if (!map.tileset.empty()) Tileset(dir, map.tileset, script, line);
-      if (!map.screenWon.empty()) ScreenImage(dir, map.screenWon, script, line);
-      if (!map.screenLost.empty()) ScreenImage(dir, map.screenLost, script, line);
+      if (!map.screenWon.empty()) ScreenImage(In(dir, map.screenWon + ".bsp"), script, line);
+      if (!map.screenLost.empty()) ScreenImage(In(dir, map.screenLost + ".bsp"), script, line);
       if (!map.mapPicture.empty()) {
-        if (auto picture = Bytes(dir, map.mapPicture + ".bmp", script, line)) {
+        const std::string picturePath = In(dir, map.mapPicture + ".bmp");
+        if (auto picture = Bytes(picturePath, script, line)) {
           std::string problem = MapPictureProblem(*picture);
-          if (!problem.empty()) findings_.push_back({Name(dir, map.mapPicture + ".bmp"), 0, problem});
+          if (!problem.empty()) findings_.push_back({FindingName(picturePath), 0, problem});
         }
       }
       for (auto [value, key] : {std::pair{map.cloudy, "cloudy"}, {map.rainy, "rainy"}}) {
@@ -181,17 +183,16 @@ class Checker {
   }
 
   void CheckCustom() {
-    auto dirPath = FindFile(root_, "custom");
-    if (!dirPath) {
+    const std::string dir = "custom";
+    if (!IsDirectory(dir)) {
       findings_.push_back({"custom", 0, "the directory of custom maps is missing"});
       return;
     }
-    const fs::path dir = *dirPath;
-    for (const char* picture : {"gui", "winner1", "loser1"}) ScreenImage(dir, picture);
-    const std::string listName = Name(dir, "custom.txt");
-    auto bytes = Text(dir, "custom.txt");
-    if (!bytes) return;
-    CustomLists lists = ParseCustomList(listName, *bytes, findings_);
+    for (const char* picture : {"gui", "winner1", "loser1"}) ScreenImage(In(dir, std::string(picture) + ".bsp"));
+    const std::string listPath = In(dir, "custom.txt");
+    const std::string listName = FindingName(listPath);
+    if (!Text(listPath)) return;
+    CustomLists lists = ParseCustomList(files_, listPath, findings_);
     for (const TextItem& tileset : lists.tilesets) Tileset(dir, tileset.text, listName, tileset.line);
     for (const TextItem& map : lists.maps) {
       auto rows = Map(dir, map.text, listName, map.line);
@@ -208,7 +209,7 @@ class Checker {
     }
   }
 
-  fs::path root_;
+  Files files_;
   std::vector<Finding> findings_;
 };
 

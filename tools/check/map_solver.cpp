@@ -1,24 +1,24 @@
 #include "check/map_solver.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <deque>
 #include <unordered_set>
+
+#include "flow/map_grid.h"
+#include "platform/text.h"
 
 namespace runeward::tools {
 
 namespace {
 
-constexpr int kWidth = 30;
-constexpr int kHeight = 15;
 constexpr size_t kMaxStates = 200000;
 
 char Code(const MapRows& rows, int x, int y) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(rows[y][x])));
+  return LowerChar(rows[y][x]);
 }
 
-bool Inside(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
+bool Inside(int x, int y) { return x >= 0 && x < kMapWidth && y >= 0 && y < kMapHeight; }
 
 // How a cell behaves for the hero once the map is set up.
 enum class Kind { kFloor, kPickUp, kKey, kDoor, kFinalDoor, kItem, kBlock };
@@ -48,13 +48,13 @@ struct Layout {
   Pos hero{-1, -1};
   std::vector<Pos> doors;
   std::vector<Pos> orcs, trolls;
-  int doorIndex[kHeight][kWidth];
+  int doorIndex[kMapHeight][kMapWidth];
 };
 
 Layout Survey(const MapRows& rows) {
   Layout layout;
-  for (int x = 0; x < kWidth; ++x) {
-    for (int y = 0; y < kHeight; ++y) {
+  for (int x = 0; x < kMapWidth; ++x) {
+    for (int y = 0; y < kMapHeight; ++y) {
       layout.doorIndex[y][x] = -1;
       char c = Code(rows, x, y);
       if (c == '*') layout.hero = {x, y};  // the last one in column order counts
@@ -72,7 +72,7 @@ Layout Survey(const MapRows& rows) {
 // Everything the hero can reach with a given set of opened doors, taking every key and
 // pick-up on the way (taking one never closes a way).
 struct Region {
-  bool in[kHeight][kWidth] = {};
+  bool in[kMapHeight][kMapWidth] = {};
   int keys = 0;
   int arrows = 0;
 };
@@ -123,20 +123,20 @@ struct Goal {
   // Empty when the objective is met in this region, else why not.
   std::string Unmet(const Region& region, int keysHeld) const {
     auto edge = [&](auto onEdge, const char* side) -> std::string {
-      for (int x = 0; x < kWidth; ++x)
-        for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kMapWidth; ++x)
+        for (int y = 0; y < kMapHeight; ++y)
           if (region.in[y][x] && onEdge(x, y)) return "";
       return std::string("no cell of the ") + side + " edge can be reached";
     };
     if (objective == "leave_west") return edge([](int x, int) { return x == 0; }, "west");
-    if (objective == "leave_east") return edge([](int x, int) { return x == kWidth - 1; }, "east");
+    if (objective == "leave_east") return edge([](int x, int) { return x == kMapWidth - 1; }, "east");
     if (objective == "leave_north") return edge([](int, int y) { return y == 0; }, "north");
-    if (objective == "leave_south") return edge([](int, int y) { return y == kHeight - 1; }, "south");
+    if (objective == "leave_south") return edge([](int, int y) { return y == kMapHeight - 1; }, "south");
     if (objective == "final_door" || objective == "item") {
       const char wanted = objective == "item" ? 'i' : 'y';
       bool seen = false;
-      for (int x = 0; x < kWidth; ++x) {
-        for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kMapWidth; ++x) {
+        for (int y = 0; y < kMapHeight; ++y) {
           if (Code(rows, x, y) != wanted) continue;
           seen = true;
           if (NextToRegion(region, x, y) && (wanted == 'i' || keysHeld > 0)) return "";
@@ -173,8 +173,8 @@ std::vector<Finding> CheckMapCells(const std::string& file, const MapRows& rows)
   std::vector<Finding> problems;
   int heroes = 0, monsters = 0;
   static const std::string kKnown = " twvrbdykamj$i!/f*pc";
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kMapHeight; ++y) {
+    for (int x = 0; x < kMapWidth; ++x) {
       char c = Code(rows, x, y);
       if (c == '*') ++heroes;
       if (c == 'p' || c == 'c') ++monsters;
@@ -198,8 +198,8 @@ Verdict SolveMap(const MapRows& rows, const std::string& objective) {
 
   {
     const Pos h = layout.hero;
-    if ((objective == "leave_west" && h.x == 0) || (objective == "leave_east" && h.x == kWidth - 1) ||
-        (objective == "leave_north" && h.y == 0) || (objective == "leave_south" && h.y == kHeight - 1))
+    if ((objective == "leave_west" && h.x == 0) || (objective == "leave_east" && h.x == kMapWidth - 1) ||
+        (objective == "leave_north" && h.y == 0) || (objective == "leave_south" && h.y == kMapHeight - 1))
       return {false, "the hero starts on the edge he has to leave by, so the map is won at once"};
   }
   if (objective == "killer" && layout.orcs.empty() && layout.trolls.empty())

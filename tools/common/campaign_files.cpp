@@ -1,15 +1,11 @@
 #include "common/campaign_files.h"
 
-#include <cstring>
 #include <regex>
-#include <set>
+
+#include "platform/text.h"
+#include "screens/font.h"
 
 namespace runeward::tools {
-
-const char kGlyphAlphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890.,!?:/\\-_$'()";
-
-bool HasGlyph(char c) { return c != '\0' && std::strchr(kGlyphAlphabet, c) != nullptr; }
 
 const std::array<const char*, 7> kObjectives = {"killer",     "leave_east",  "leave_west", "leave_north",
                                                 "leave_south", "final_door", "item"};
@@ -31,10 +27,11 @@ void CheckLineEnds(const std::string& file, const std::string& bytes, std::vecto
   }
 }
 
-std::vector<CampaignEntry> ParseCampaignList(const std::string& file, const std::string& bytes,
+std::vector<CampaignEntry> ParseCampaignList(Files& files, const std::string& dosPath,
                                              std::vector<Finding>& out) {
+  const std::string file = FindingName(dosPath);
   std::vector<CampaignEntry> entries;
-  TextItemReader reader(bytes);
+  TextFile reader(files, dosPath);
   if (reader.AtEnd()) {
     out.push_back({file, 0, "the campaign list is empty"});
     return entries;
@@ -43,8 +40,8 @@ std::vector<CampaignEntry> ParseCampaignList(const std::string& file, const std:
   while (!reader.AtEnd()) {
     auto directory = reader.ReadItem();
     auto title = reader.ReadItem();
-    if (!directory || !title) {
-      out.push_back({file, reader.line(), "a campaign directory without its title (or an empty line at the end)"});
+    if (!title) {
+      out.push_back({file, directory->line, "a campaign directory without its title (or an empty line at the end)"});
       break;
     }
     CampaignEntry entry{directory->text, title->text, directory->line};
@@ -54,14 +51,14 @@ std::vector<CampaignEntry> ParseCampaignList(const std::string& file, const std:
     if (entry.title.size() > 24)
       out.push_back({file, title->line, "title \"" + entry.title + "\" is longer than 24 characters"});
     for (char c : entry.title) {
-      if (c != ' ' && !HasGlyph(c)) {
+      if (c != ' ' && GlyphIndex(c) < 0) {
         out.push_back({file, title->line, std::string("title has the character '") + c + "', which the font cannot draw"});
         break;
       }
     }
-    if (Lower(TrimRight(entry.directory)) == "empty")
+    if (Lower(WithoutTrailingBlanks(entry.directory)) == "empty")
       out.push_back({file, entry.line, "a campaign named \"empty\" cannot be chosen"});
-    if (Lower(TrimRight(entry.directory)) == "custom")
+    if (Lower(WithoutTrailingBlanks(entry.directory)) == "custom")
       out.push_back({file, entry.line, "\"custom\" is the built-in entry for custom maps"});
     entries.push_back(entry);
   }
@@ -98,7 +95,7 @@ const Key kKeys[] = {
 
 // Finds the opening item of a section as the game does: an opening item that is the
 // very last item of the file counts as missing. Leaves the reader behind it.
-bool FindSection(TextItemReader& reader, const std::string& opening, int& line) {
+bool FindSection(TextFile& reader, const std::string& opening, int& line) {
   for (;;) {
     auto item = reader.ReadItem();
     if (!item || reader.AtEnd()) return false;
@@ -111,14 +108,15 @@ bool FindSection(TextItemReader& reader, const std::string& opening, int& line) 
 
 }  // namespace
 
-std::vector<MapSettings> ParseCampaignScript(const std::string& file, const std::string& bytes,
+std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& dosPath,
                                              std::vector<Finding>& out) {
+  const std::string file = FindingName(dosPath);
   std::vector<MapSettings> maps;
   MapSettings current;
   for (int n = 1;; ++n) {
     const std::string opening = "[MAP" + std::to_string(n) + "]";
     const std::string closing = "[/MAP" + std::to_string(n) + "]";
-    TextItemReader reader(bytes);
+    TextFile reader(files, dosPath);
     int line = 0;
     if (!FindSection(reader, opening, line)) break;
     current.number = n;
@@ -185,7 +183,7 @@ std::vector<MapSettings> ParseCampaignScript(const std::string& file, const std:
 
   // Sections beyond the first gap are never played.
   static const std::regex kOpening(R"(\[MAP([0-9]+)\])");
-  TextItemReader reader(bytes);
+  TextFile reader(files, dosPath);
   while (auto item = reader.ReadItem()) {
     std::smatch m;
     if (std::regex_match(item->text, m, kOpening)) {
@@ -199,9 +197,10 @@ std::vector<MapSettings> ParseCampaignScript(const std::string& file, const std:
   return maps;
 }
 
-CustomLists ParseCustomList(const std::string& file, const std::string& bytes, std::vector<Finding>& out) {
+CustomLists ParseCustomList(Files& files, const std::string& dosPath, std::vector<Finding>& out) {
+  const std::string file = FindingName(dosPath);
   CustomLists lists;
-  TextItemReader reader(bytes);
+  TextFile reader(files, dosPath);
   const std::string separator = "--------";
   bool separated = false;
   while (auto item = reader.ReadItem()) {
@@ -239,11 +238,13 @@ CustomLists ParseCustomList(const std::string& file, const std::string& bytes, s
   return lists;
 }
 
-MapRows ParseMapFile(const std::string& file, const std::string& bytes, std::vector<Finding>& out) {
+MapRows ParseMapFile(Files& files, const std::string& dosPath, std::vector<Finding>& out) {
+  const std::string file = FindingName(dosPath);
+  TextFile reader(files, dosPath);
   // What a person wrote, line by line.
   std::vector<std::string> lines;
   std::string line;
-  for (char c : bytes) {
+  for (char c : reader.bytes()) {
     if (c == '\n') {
       lines.push_back(line);
       line.clear();
@@ -252,32 +253,32 @@ MapRows ParseMapFile(const std::string& file, const std::string& bytes, std::vec
     }
   }
   if (!line.empty()) lines.push_back(line);
-  for (size_t y = 0; y < lines.size() && y < 15; ++y) {
+  for (size_t y = 0; y < lines.size() && y < kMapHeight; ++y) {
     const std::string& row = lines[y];
     const int n = static_cast<int>(y) + 1;
-    if (row.size() > 30) out.push_back({file, n, "row is longer than 30 cells"});
+    if (row.size() > kMapWidth) out.push_back({file, n, "row is longer than 30 cells"});
     if (row.find(',') != std::string::npos) out.push_back({file, n, "a comma ends the row early"});
     if (!row.empty() && (row[0] == ' ' || row[0] == '\t'))
       out.push_back({file, n, "row begins with a blank, which the game drops"});
     if (!row.empty() && row[0] == '"') out.push_back({file, n, "row begins with a double quote"});
     if (row.empty()) out.push_back({file, n, "empty row"});
   }
-  if (lines.size() < 15) out.push_back({file, 0, "fewer than 15 rows"});
+  if (lines.size() < kMapHeight) out.push_back({file, 0, "fewer than 15 rows"});
 
   // What the game reads.
   MapRows rows;
-  TextItemReader reader(bytes);
   for (auto& row : rows) {
     auto item = reader.ReadItem();
-    row = FixedWidth(item ? item->text : std::string(), 30);
+    row = FixedWidth(item ? item->text : std::string(), kMapWidth);
   }
   return rows;
 }
 
-std::vector<HighScore> ParseHighScores(const std::string& file, const std::string& bytes,
+std::vector<HighScore> ParseHighScores(Files& files, const std::string& dosPath,
                                        std::vector<Finding>& out) {
+  const std::string file = FindingName(dosPath);
   std::vector<HighScore> table;
-  TextItemReader reader(bytes);
+  TextFile reader(files, dosPath);
   for (int i = 0; i < 10; ++i) {
     auto name = reader.ReadItem();
     auto score = reader.ReadInteger();

@@ -1,13 +1,16 @@
 #pragma once
 // The game's data files as the tools see them: the campaign list, the campaign script,
-// the custom-map list, map files and high-score tables. Each parser reads the bytes the
-// way the game does and reports what would go wrong in the game as findings.
+// the custom-map list, map files and high-score tables. Each parser reads its file from
+// the data directory with the game's own reader and reports what would go wrong in the
+// game as findings.
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "common/text_items.h"
+#include "common/game_files.h"
+#include "flow/map_grid.h"
+#include "platform/files.h"
 
 namespace runeward::tools {
 
@@ -30,7 +33,7 @@ struct CampaignEntry {
   int line = 0;
 };
 
-std::vector<CampaignEntry> ParseCampaignList(const std::string& file, const std::string& bytes,
+std::vector<CampaignEntry> ParseCampaignList(Files& files, const std::string& dosPath,
                                              std::vector<Finding>& out);
 
 // The settings of one map after its section has been read, with what it keeps from the
@@ -44,7 +47,7 @@ struct MapSettings {
 };
 
 // The maps a campaign plays, map 1 on, as far as the sections follow one another.
-std::vector<MapSettings> ParseCampaignScript(const std::string& file, const std::string& bytes,
+std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& dosPath,
                                              std::vector<Finding>& out);
 
 extern const std::array<const char*, 7> kObjectives;
@@ -54,26 +57,21 @@ struct CustomLists {
   std::vector<TextItem> tilesets;  // before the closing line
 };
 
-CustomLists ParseCustomList(const std::string& file, const std::string& bytes,
-                            std::vector<Finding>& out);
+CustomLists ParseCustomList(Files& files, const std::string& dosPath, std::vector<Finding>& out);
 
 // A map as the game loads it: 15 rows of 30 codes, short rows padded with blanks.
-using MapRows = std::array<std::string, 15>;
+using MapRows = std::array<std::string, kMapHeight>;
 
 // Reads a map file by the item rules and reports rows that the rules would change
 // (a comma or a leading blank or quote in a row, a row longer than 30 cells, too few rows).
-MapRows ParseMapFile(const std::string& file, const std::string& bytes, std::vector<Finding>& out);
+MapRows ParseMapFile(Files& files, const std::string& dosPath, std::vector<Finding>& out);
 
 struct HighScore {
   std::string name;  // 8 characters
   int score = 0;
 };
 
-std::vector<HighScore> ParseHighScores(const std::string& file, const std::string& bytes,
+std::vector<HighScore> ParseHighScores(Files& files, const std::string& dosPath,
                                        std::vector<Finding>& out);
-
-// The characters the game's font has glyphs for; the blank draws nothing.
-extern const char kGlyphAlphabet[];
-bool HasGlyph(char c);
 
 }  // namespace runeward::tools

@@ -12,6 +12,7 @@
 #include "databuild/image_files.h"
 #include "databuild/palette.h"
 #include "databuild/source_text.h"
+#include "platform/text.h"
 
 namespace runeward::databuild {
 
@@ -174,12 +175,13 @@ Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file,
 
 // The menus with what the game writes on them: the titles and the cursor on the
 // selector, sample values on the custom setup, the table on each high-score picture.
-void PreviewMenus(const fs::path& data, const fs::path& preview, int scale, const Palette& palette, const Font& font,
+void PreviewMenus(Files& files, const fs::path& preview, int scale, const Palette& palette, const Font& font,
                   const std::vector<tools::CampaignEntry>& campaigns) {
+  const fs::path& data = files.dataDir();
   std::vector<tools::Finding> ignored;
   Canvas selector = LoadScreen(data / "selector.bsp");
   int n = 0;
-  for (const auto& campaign : campaigns) Text(selector, font, "[C]" + tools::TrimRight(campaign.title), 0, 11 * n++ + 9, 0);
+  for (const auto& campaign : campaigns) Text(selector, font, "[C]" + WithoutTrailingBlanks(campaign.title), 0, 11 * n++ + 9, 0);
   Text(selector, font, "[C]Custom Maps", 0, 11 * n + 9, 0);
   std::string pen = ReadFileBytes(data / "pen.bsp");
   if (pen.size() > 11) {
@@ -197,10 +199,10 @@ void PreviewMenus(const fs::path& data, const fs::path& preview, int scale, cons
   WritePng(preview / "menus" / "custom.png", custom, palette, scale);
 
   for (const auto& campaign : campaigns) {
-    std::string name = tools::Lower(tools::TrimRight(campaign.directory));
+    std::string name = Lower(WithoutTrailingBlanks(campaign.directory));
     if (!fs::exists(data / name / "high.txt")) continue;
     Canvas high = LoadScreen(data / name / "highscr.bsp");
-    auto table = tools::ParseHighScores("high.txt", ReadFileBytes(data / name / "high.txt"), ignored);
+    auto table = tools::ParseHighScores(files, name + "\\high.txt", ignored);
     for (size_t j = 0; j < table.size(); ++j) {
       std::string rank = std::to_string(j + 1);
       std::string score = std::to_string(table[j].score);
@@ -222,16 +224,18 @@ void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
   std::string fnt = ReadFileBytes(data / "font.fnt");
   std::copy_n(fnt.begin(), std::min<size_t>(fnt.size(), 600), font.bytes.begin());
 
+  Files files(data);
   std::vector<tools::Finding> ignored;
-  auto campaigns = tools::ParseCampaignList("global.dat", ReadFileBytes(data / "global.dat"), ignored);
-  PreviewMenus(data, preview, scale, palette, font, campaigns);
+  auto campaigns = tools::ParseCampaignList(files, "global.dat", ignored);
+  PreviewMenus(files, preview, scale, palette, font, campaigns);
   // A map whose files are missing is left out; the checker reports it. The first map
   // of each directory also shows its won and lost pictures blended over it, as the
   // reveal of a map's end draws them.
   std::set<fs::path> shownEnds;
-  auto show = [&](const fs::path& dir, const MapSettings& map, const std::string& name) {
+  auto show = [&](const std::string& dirName, const MapSettings& map, const std::string& name) {
+    const fs::path dir = data / dirName;
     try {
-      MapRows rows = tools::ParseMapFile("", ReadFileBytes(dir / (map.fileName + ".dat")), ignored);
+      MapRows rows = tools::ParseMapFile(files, dirName + "\\" + map.fileName + ".dat", ignored);
       Canvas screen = Compose(dir, map, rows, font);
       WritePng(preview / "maps" / (name + ".png"), screen, palette, scale);
       if (shownEnds.insert(dir).second) {
@@ -249,15 +253,13 @@ void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
     }
   };
   for (const auto& campaign : campaigns) {
-    std::string name = tools::Lower(tools::TrimRight(campaign.directory));
-    fs::path dir = data / name;
-    if (!fs::exists(dir / "local.dat")) continue;
-    for (const MapSettings& map : tools::ParseCampaignScript("local.dat", ReadFileBytes(dir / "local.dat"), ignored))
-      show(dir, map, name + "-" + std::to_string(map.number) + "-" + map.fileName);
+    std::string name = Lower(WithoutTrailingBlanks(campaign.directory));
+    if (!fs::exists(data / name / "local.dat")) continue;
+    for (const MapSettings& map : tools::ParseCampaignScript(files, name + "\\local.dat", ignored))
+      show(name, map, name + "-" + std::to_string(map.number) + "-" + map.fileName);
   }
-  fs::path custom = data / "custom";
-  if (!fs::exists(custom / "custom.txt")) return;
-  auto lists = tools::ParseCustomList("custom.txt", ReadFileBytes(custom / "custom.txt"), ignored);
+  if (!fs::exists(data / "custom" / "custom.txt")) return;
+  auto lists = tools::ParseCustomList(files, "custom\\custom.txt", ignored);
   for (size_t i = 0; i < lists.maps.size() && !lists.tilesets.empty(); ++i) {
     MapSettings map;
     map.fileName = lists.maps[i].text;
@@ -265,7 +267,7 @@ void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
     map.objective = "killer";
     map.screenWon = "winner1";
     map.screenLost = "loser1";
-    show(custom, map, "custom-" + map.fileName);
+    show("custom", map, "custom-" + map.fileName);
   }
 }
 

@@ -151,6 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
               "one/m1.dat: 2 hero starts"},
         Spoil{"ShortHighScores", [](DataCheckerTest& t) { t.Write("one/high.txt", "Name    \r\n 5 \r\n"); },
               "one/high.txt: fewer than ten entries"},
+        Spoil{"ScoreNotANumber",
+              [](DataCheckerTest& t) {
+                std::string high = "Name    \r\n 100 \r\nName    \r\n  many \r\n";
+                for (int i = 2; i < 10; ++i) high += "Name    \r\n 50 \r\n";
+                t.Write("one/high.txt", high);
+              },
+              "one/high.txt:4: score \"many\" is not a number"},
         Spoil{"CustomMapUnwinnable",
               [](DataCheckerTest& t) {
                 auto rows = kGoodMap;

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "platform/text.h"
+
 namespace runeward::tools {
 namespace {
 
