@@ -102,6 +102,25 @@ void ForEachPixel(Game& g, int toBuffer, Words target, const SourceBlock& block,
   }
 }
 
+// The loop of the family members that address through PlainTarget: for every offset
+// (i, j) of a width x height box at (x, y), the block pixel pixelAt(i, j), unless it is
+// absent (-1) or transparent, goes to the target as colourOf(pixel).
+template <class PixelAt, class ColourOf>
+void DrawPlain(Game& g, int toBuffer, Words target, int x, int y, int width, int height,
+               int transparentColour, PixelAt pixelAt, ColourOf colourOf) {
+  const Visible columns = VisibleOffsets(x, 0, width - 1, kScreenWidth);
+  const Visible rows = VisibleOffsets(y, 0, height - 1, kScreenHeight);
+  for (int i = columns.from; i < columns.to; ++i) {
+    for (int j = rows.from; j < rows.to; ++j) {
+      const int c = pixelAt(i, j);
+      if (c < 0 || c == transparentColour) continue;
+      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) *to = colourOf(c);
+    }
+  }
+}
+
+uint8_t OwnColour(int c) { return static_cast<uint8_t>(c); }
+
 // Drawing on the screen is a displayed frame.
 void EndDrawing(Game& g, int toBuffer) {
   if (toBuffer == 0) g.host.ShowFrame();
@@ -156,14 +175,17 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
   const bool swapAxes = turnClockwise || turnAnticlockwise;
   const bool flipRows = mirrorRows || turnClockwise || halfTurn;
   const bool flipColumns = mirrorColumns || turnAnticlockwise || halfTurn;
+  // The colour a pixel c that is not transparent leaves on the target pixel under it.
+  const auto treated = [&](int c, uint8_t under) {
+    if (group != 0) c = c % 16 + 16 * group - 16;
+    if (blend) c = 16 * (c / 16) + (c % 16) / 2 + (under % 16) / 2;
+    return static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
+  };
 
   if (tw == w0 && th == h0 && !swapAxes && !flipRows && !flipColumns) {
     // The block as it is: the same pixels as below, row by row.
     ForEachPixel(g, toBuffer, target, block, x, y, [&](int c, uint8_t& to) {
-      if (c == transparent) return;
-      if (group != 0) c = c % 16 + 16 * group - 16;
-      if (blend) c = 16 * (c / 16) + (c % 16) / 2 + (to % 16) / 2;
-      to = static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
+      if (c != transparent) to = treated(c, to);
     });
   } else if (tw > 0 && th > 0) {
     const double rx = static_cast<double>(w0) / tw;
@@ -186,14 +208,9 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
         if (swapAxes) std::swap(sx, sy);
         if (flipRows) sy = Mirror(sy, h0);
         if (flipColumns) sx = Mirror(sx, w0);
-        int c = block.At(sx, sy);
+        const int c = block.At(sx, sy);
         if (c < 0 || c == transparent) continue;
-
-        uint8_t* to = RowTarget(g, toBuffer, target, X, Y);
-        if (to == nullptr) continue;
-        if (group != 0) c = c % 16 + 16 * group - 16;
-        if (blend) c = 16 * (c / 16) + (c % 16) / 2 + (*to % 16) / 2;
-        *to = static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
+        if (uint8_t* to = RowTarget(g, toBuffer, target, X, Y)) *to = treated(c, *to);
       }
     }
   }
@@ -220,19 +237,12 @@ void DrawBlockOutlined(Game& g, ConstWords source, int start, int toBuffer, Word
   const SourceBlock block(source, start);
   const int w0 = block.width();
   const int h0 = block.height();
-  Visible columns = VisibleOffsets(x, 0, w0 - 1, kScreenWidth);
-  Visible rows = VisibleOffsets(y, 0, h0 - 1, kScreenHeight);
-  for (int i = columns.from; i < columns.to; ++i) {
-    for (int j = rows.from; j < rows.to; ++j) {
-      const int c = block.At(i, j);
-      if (c < 0 || c == transparentColour) continue;
-      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
-    }
-  }
+  DrawPlain(g, toBuffer, target, x, y, w0, h0, transparentColour,
+            [&](int i, int j) { return block.At(i, j); }, OwnColour);
 
   constexpr int kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-  columns = VisibleOffsets(x, -1, w0, kScreenWidth);
-  rows = VisibleOffsets(y, -1, h0, kScreenHeight);
+  const Visible columns = VisibleOffsets(x, -1, w0, kScreenWidth);
+  const Visible rows = VisibleOffsets(y, -1, h0, kScreenHeight);
   for (int i = columns.from; i < columns.to; ++i) {
     for (int j = rows.from; j < rows.to; ++j) {
       const bool inside = i >= 0 && i < w0 && j >= 0 && j < h0;
@@ -261,32 +271,18 @@ void DrawBlockMirrored(Game& g, ConstWords source, int start, int toBuffer, Word
   const int h0 = block.height();
   const bool columns = mode == 1 || mode == 3;
   const bool rows = mode == 2 || mode == 3;
-  const Visible visibleColumns = VisibleOffsets(x, 0, w0 - 1, kScreenWidth);
-  const Visible visibleRows = VisibleOffsets(y, 0, h0 - 1, kScreenHeight);
-  for (int i = visibleColumns.from; i < visibleColumns.to; ++i) {
-    for (int j = visibleRows.from; j < visibleRows.to; ++j) {
-      const int c = block.At(columns ? Mirror(i, w0) : i, rows ? Mirror(j, h0) : j);
-      if (c < 0 || c == transparentColour) continue;
-      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) *to = static_cast<uint8_t>(c);
-    }
-  }
+  DrawPlain(g, toBuffer, target, x, y, w0, h0, transparentColour,
+            [&](int i, int j) { return block.At(columns ? Mirror(i, w0) : i, rows ? Mirror(j, h0) : j); },
+            OwnColour);
   EndDrawing(g, toBuffer);
 }
 
 void DrawSilhouette(Game& g, ConstWords source, int start, int toBuffer, Words target, int x,
                     int y, int transparentColour, int colour) {
   const SourceBlock block(source, start);
-  const Visible columns = VisibleOffsets(x, 0, block.width() - 1, kScreenWidth);
-  const Visible rows = VisibleOffsets(y, 0, block.height() - 1, kScreenHeight);
-  for (int i = columns.from; i < columns.to; ++i) {
-    for (int j = rows.from; j < rows.to; ++j) {
-      const int c = block.At(i, j);
-      if (c < 0 || c == transparentColour) continue;
-      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) {
-        *to = static_cast<uint8_t>(colour & 0xFF);
-      }
-    }
-  }
+  DrawPlain(g, toBuffer, target, x, y, block.width(), block.height(), transparentColour,
+            [&](int i, int j) { return block.At(i, j); },
+            [&](int) { return static_cast<uint8_t>(colour & 0xFF); });
   EndDrawing(g, toBuffer);
 }
 
@@ -297,18 +293,11 @@ void DrawBlockScaled(Game& g, ConstWords source, int start, int toBuffer, Words 
   if (width > 0 && height > 0) {
     const double rx = static_cast<double>(block.width()) / width;
     const double ry = static_cast<double>(block.height()) / height;
-    const Visible columns = VisibleOffsets(x, 0, width - 1, kScreenWidth);
-    const Visible rows = VisibleOffsets(y, 0, height - 1, kScreenHeight);
-    for (int i = columns.from; i < columns.to; ++i) {
-      for (int j = rows.from; j < rows.to; ++j) {
-        uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j);
-        if (to == nullptr) continue;
-        const int c = block.At(static_cast<int>(std::floor(i * rx)),
-                               static_cast<int>(std::floor(j * ry)));
-        if (c < 0 || c == transparentColour) continue;
-        *to = static_cast<uint8_t>(c);
-      }
-    }
+    DrawPlain(g, toBuffer, target, x, y, width, height, transparentColour,
+              [&](int i, int j) {
+                return block.At(static_cast<int>(std::floor(i * rx)), static_cast<int>(std::floor(j * ry)));
+              },
+              OwnColour);
   }
   EndDrawing(g, toBuffer);
 }
