@@ -106,6 +106,7 @@ class Files {
     OpenMode mode = OpenMode::kReadText;
     bool readOnly = false;
     int64_t itemOffset = 0;          // kReadText: see ItemOffset
+    int64_t readPosition = 0;        // kReadText: the bytes read so far
     std::filesystem::path target;    // kWriteText: the file replaced on Close
     std::filesystem::path tempPath;  // kWriteText: the new file being written
   };

@@ -42,38 +42,59 @@ namespace {
 constexpr int kCR = 13;
 constexpr int kLF = 10;
 
-int Peek(std::FILE* file) {
-  const int c = std::getc(file);
-  if (c != EOF) std::ungetc(c, file);
-  return c;
-}
+// A read-text channel's stream, which counts the bytes it consumes: so where an item
+// begins is known without asking the host, as ftell does on every call.
+class TextStream {
+ public:
+  TextStream(std::FILE* file, int64_t& position) : file_(file), position_(position) {}
+  int Get() {
+    const int c = std::getc(file_);
+    if (c != EOF) ++position_;
+    return c;
+  }
+  void Unget(int c) {
+    std::ungetc(c, file_);
+    --position_;
+  }
+  int Peek() {
+    const int c = std::getc(file_);
+    if (c != EOF) std::ungetc(c, file_);
+    return c;
+  }
+  int64_t position() const { return position_; }
+  bool failed() const { return std::ferror(file_) != 0; }
+
+ private:
+  std::FILE* file_;
+  int64_t& position_;
+};
 
 // Consumes an LF that follows right behind.
-void SkipLF(std::FILE* file) {
-  const int c = std::getc(file);
-  if (c != kLF && c != EOF) std::ungetc(c, file);
+void SkipLF(TextStream& in) {
+  const int c = in.Get();
+  if (c != kLF && c != EOF) in.Unget(c);
 }
 
 // Skips the blanks, tabs and LFs before an item; gives the first other character,
 // already consumed, or EOF, and sets offset to where that character stands.
-int SkipToItem(std::FILE* file, int64_t& offset) {
+int SkipToItem(TextStream& in, int64_t& offset) {
   int c;
-  do c = std::getc(file);
+  do c = in.Get();
   while (c == ' ' || c == '\t' || c == kLF);
-  offset = std::ftell(file) - (c == EOF ? 0 : 1);
+  offset = in.position() - (c == EOF ? 0 : 1);
   return c;
 }
 
 // Skips blanks; then a comma, or a CR with its LF, ends the item, and any other
 // character is left for the next one.
-void FinishItem(std::FILE* file) {
+void FinishItem(TextStream& in) {
   int c;
-  do c = std::getc(file);
+  do c = in.Get();
   while (c == ' ');
   if (c == kCR) {
-    SkipLF(file);
+    SkipLF(in);
   } else if (c != ',' && c != EOF) {
-    std::ungetc(c, file);
+    in.Unget(c);
   }
 }
 
@@ -143,22 +164,22 @@ double RoundHalfToEven(double value) {
 
 std::string Files::ReadTextItem(int channel) {
   Channel& open = GetIn(channel, OpenMode::kReadText);
-  std::FILE* file = open.file;
-  if (Peek(file) == EOF) Fail("Input past end of file", channel);
+  TextStream in(open.file, open.readPosition);
+  if (in.Peek() == EOF) Fail("Input past end of file", channel);
 
   std::string item;
-  int c = SkipToItem(file, open.itemOffset);
+  int c = SkipToItem(in, open.itemOffset);
   if (c == '"') {
-    while ((c = std::getc(file)) != EOF && c != '"') item += static_cast<char>(c);
-    if (c == '"') FinishItem(file);
+    while ((c = in.Get()) != EOF && c != '"') item += static_cast<char>(c);
+    if (c == '"') FinishItem(in);
   } else {
-    for (; c != EOF && c != ',' && c != kCR; c = std::getc(file)) {
+    for (; c != EOF && c != ',' && c != kCR; c = in.Get()) {
       if (c != kLF && c != 0) item += static_cast<char>(c);
     }
-    if (c == kCR) SkipLF(file);
+    if (c == kCR) SkipLF(in);
     item = WithoutTrailingBlanks(item);
   }
-  if (std::ferror(file)) Fail("Permission denied", channel);
+  if (in.failed()) Fail("Permission denied", channel);
   return item;
 }
 
@@ -168,20 +189,20 @@ std::string Files::ReadTextItem(int channel, size_t width) {
 
 int16_t Files::ReadIntegerItem(int channel) {
   Channel& open = GetIn(channel, OpenMode::kReadText);
-  std::FILE* file = open.file;
-  if (Peek(file) == EOF) Fail("Input past end of file", channel);
+  TextStream in(open.file, open.readPosition);
+  if (in.Peek() == EOF) Fail("Input past end of file", channel);
 
   std::string text;
-  int c = SkipToItem(file, open.itemOffset);
-  for (; c != EOF && c != ' ' && c != ',' && c != kCR && c != kLF; c = std::getc(file)) {
+  int c = SkipToItem(in, open.itemOffset);
+  for (; c != EOF && c != ' ' && c != ',' && c != kCR && c != kLF; c = in.Get()) {
     if (c != 0) text += static_cast<char>(c);
   }
   if (c == kCR) {
-    SkipLF(file);
+    SkipLF(in);
   } else if (c == ' ' || c == kLF) {
-    FinishItem(file);
+    FinishItem(in);
   }
-  if (std::ferror(file)) Fail("Permission denied", channel);
+  if (in.failed()) Fail("Permission denied", channel);
 
   bool isNumber = false;
   const std::optional<double> value = LeadingNumber(text, isNumber);
@@ -197,7 +218,7 @@ int64_t Files::ItemOffset(int channel) { return GetIn(channel, OpenMode::kReadTe
 bool Files::AtEnd(int channel) {
   Channel& open = Get(channel);
   if (open.mode == OpenMode::kWriteText) Fail("Bad file name or number", channel);
-  if (open.mode == OpenMode::kReadText) return Peek(open.file) == EOF;
+  if (open.mode == OpenMode::kReadText) return TextStream(open.file, open.readPosition).Peek() == EOF;
   if (std::fseek(open.file, 0, SEEK_CUR) != 0) Fail("Permission denied", channel);
   return std::ftell(open.file) >= FileLength(channel);
 }
