@@ -2,6 +2,7 @@
 """Expands a file of hero moves into an input script of the game.
 
 Usage: moves_to_script.py MOVES [SCRIPT]   (the script goes to standard output without SCRIPT)
+       moves_to_script.py --check MOVES SCRIPT   (exit status 1 when SCRIPT is not MOVES expanded)
 
 The moves file is text; "#" starts a comment that runs to the end of the line. A line
 whose first non-blank character is ">" is copied into the script as it stands (without
@@ -82,12 +83,21 @@ def expand(text):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    check = args[:1] == ["--check"]
+    if check:
+        args = args[1:]
+    if len(args) not in (1, 2) or (check and len(args) != 2):
         raise SystemExit(__doc__)
-    with open(sys.argv[1], encoding="utf-8") as source:
+    with open(args[0], encoding="utf-8") as source:
         script = expand(source.read())
-    if len(sys.argv) == 3:
-        with open(sys.argv[2], "w", encoding="utf-8") as target:
+    if check:
+        with open(args[1], encoding="utf-8") as target:
+            if target.read() != script:
+                raise SystemExit(f"{args[1]} is not {args[0]} expanded; run: "
+                                 f"moves_to_script.py {args[0]} {args[1]}")
+    elif len(args) == 2:
+        with open(args[1], "w", encoding="utf-8") as target:
             target.write(script)
     else:
         sys.stdout.write(script)
