@@ -1,5 +1,6 @@
 // The justified printer of the text screen.
 
+#include <algorithm>
 #include <string>
 
 #include "graphics/transitions.h"
@@ -12,16 +13,6 @@ constexpr int kLineLength = kTextColumns;
 constexpr int kScrollRows = 24;  // rows 1..24 scroll; row 25 stays
 constexpr int kTextColour = 7;
 
-// Moves the cursor to the next row, scrolling rows 1..24 up when it leaves row 24.
-void NextRow(Game& g) {
-  ++g.textCursorRow;
-  if (g.textCursorRow <= kScrollRows) return;
-  auto& rows = g.host.textScreen;
-  for (int r = 0; r + 1 < kScrollRows; ++r) rows[r] = rows[r + 1];
-  rows[kScrollRows - 1].fill(TextCell{});
-  g.textCursorRow = kScrollRows;
-}
-
 // Prints a line from column 1 of the cursor's row; a line longer than a row (a word of
 // 80 characters or more) runs on over the next rows.
 void PrintLine(Game& g, std::string line) {
@@ -32,7 +23,7 @@ void PrintLine(Game& g, std::string line) {
   size_t at = 0;
   do {
     g.host.PrintTextLine(g.textCursorRow, 1, kTextColour, line.substr(at, kLineLength));
-    NextRow(g);
+    NextTextRow(g);
     at += kLineLength;
   } while (at < line.size());
 }
@@ -56,6 +47,17 @@ std::string Widen(std::string line) {
 }
 
 }  // namespace
+
+void NextTextRow(Game& g) {
+  if (g.textCursorRow < kScrollRows) {
+    ++g.textCursorRow;
+    return;
+  }
+  auto& rows = g.host.textScreen;
+  std::move(rows.begin() + 1, rows.begin() + kScrollRows, rows.begin());
+  rows[kScrollRows - 1].fill(TextCell{});
+  g.textCursorRow = kScrollRows;
+}
 
 void PrintJustified(Game& g, const std::string& text) {
   const std::string words = text + " ";

@@ -29,6 +29,9 @@ void DrawShape(Game& g, int toBuffer, Words buffer, int x1, int y1, int x2, int 
 // Prints the text on the text screen from the cursor's row, in lines widened to 80
 // characters, moving the cursor (g.textCursorRow) down a row for each.
 void PrintJustified(Game& g, const std::string& text);
+// Moves the text screen's cursor to the next row; from row 24 on, rows 1..24 scroll up
+// by one instead and the cursor stays on row 24 (row 25 never scrolls).
+void NextTextRow(Game& g);
 // Line n (from 1) of a text file whose lines end in CR LF, "end of file" when it has
 // fewer lines (or does not exist), "" for n below 1.
 std::string ReadTextLine(Game& g, const std::string& dosPath, int n);

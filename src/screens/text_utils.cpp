@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/transitions.h"
 #include "platform/text.h"
 
 namespace runeward {
@@ -10,27 +11,13 @@ namespace runeward {
 namespace {
 
 constexpr int kTextColour = 7;        // light grey, the colour the error screen leaves
-constexpr int kScrollingRows = 24;    // rows 1..24 scroll; row 25 stays
 constexpr double kSecondsPerDay = 86400.0;
-
-// Moves the cursor to the next row, scrolling rows 1..24 up by one when it would leave
-// the scrolling region.
-void NewLine(Game& g) {
-  if (g.textCursorRow < kScrollingRows) {
-    ++g.textCursorRow;
-    return;
-  }
-  auto& rows = g.host.textScreen;
-  std::move(rows.begin() + 1, rows.begin() + kScrollingRows, rows.begin());
-  rows[kScrollingRows - 1].fill(TextCell{});
-  g.textCursorRow = kScrollingRows;
-}
 
 // Writes at the given column of the current row; a text too long for the row starts at
 // column 1 rather than losing its beginning.
 void PrintAt(Game& g, int column, const std::string& text) {
   g.host.PrintTextLine(g.textCursorRow, std::max(column, 1), kTextColour, text);
-  NewLine(g);
+  NextTextRow(g);
 }
 
 }  // namespace
