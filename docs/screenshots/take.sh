@@ -87,6 +87,6 @@ play "$work/day.txt"
 play "$work/table.txt"
 
 for name in intro logo selector custom-setup day night-rain high-scores; do
-  convert "$work/$name.png" -scale 300% "$out/$name.png"
+  convert "$work/$name.png" -scale 300% -strip -define png:exclude-chunks=date,time "$out/$name.png"
 done
 echo "screenshots written to $out"
