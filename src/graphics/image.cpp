@@ -95,22 +95,4 @@ void CaptureBlock(Game& g, Words destination, int start, int fromBuffer, ConstWo
   }
 }
 
-int GetPixel(const Game& g, int fromBuffer, ConstWords buffer, int x, int y) {
-  if (!OnScreen(x, y)) return 0;
-  if (fromBuffer == 0) return g.host.screen[kScreenWidth * y + x];
-  const int64_t at = 4 + kScreenWidth * y + x;
-  return at < ByteCount(buffer) ? BytesOf(buffer)[at] : 0;
-}
-
-void PutPixel(Game& g, int toBuffer, Words buffer, int x, int y, int colour) {
-  if (!OnScreen(x, y)) return;
-  const uint8_t c = static_cast<uint8_t>(colour & 0xFF);
-  if (toBuffer == 0) {
-    g.host.screen[kScreenWidth * y + x] = c;
-    return;
-  }
-  const int64_t at = static_cast<int64_t>(g.rowOffsetTable[y]) + x;
-  if (at >= 0 && at < ByteCount(buffer)) BytesOf(buffer)[at] = c;
-}
-
 }  // namespace runeward

@@ -54,9 +54,8 @@ std::vector<std::string> Components(const std::string& dosPath) {
   }
 }
 
-}  // namespace
-
-fs::path ResolveDosPath(const fs::path& dataDir, const std::string& dosPath) {
+// The components of a path that passes every check of ResolveDosPath.
+std::vector<std::string> CheckedComponents(const std::string& dosPath) {
   if (dosPath.empty() || dosPath.find('/') != std::string::npos ||
       dosPath.find('\0') != std::string::npos) {
     throw FileError("Bad file name or number", dosPath);
@@ -64,10 +63,21 @@ fs::path ResolveDosPath(const fs::path& dataDir, const std::string& dosPath) {
   if (dosPath.front() == '\\' || dosPath.find(':') != std::string::npos) {
     throw FileError("Path not found", dosPath);
   }
+  return Components(dosPath);
+}
 
+}  // namespace
+
+fs::path DosPathAsWritten(const fs::path& dataDir, const std::string& dosPath) {
+  fs::path result = dataDir;
+  for (const std::string& component : CheckedComponents(dosPath)) result /= component;
+  return result;
+}
+
+fs::path ResolveDosPath(const fs::path& dataDir, const std::string& dosPath) {
   fs::path result = dataDir;
   bool onDisk = true;
-  for (const std::string& component : Components(dosPath)) {
+  for (const std::string& component : CheckedComponents(dosPath)) {
     std::optional<std::string> name;
     if (onDisk) name = NameOnDisk(result, component);
     onDisk = name.has_value();

@@ -24,4 +24,10 @@ namespace runeward {
 std::filesystem::path ResolveDosPath(const std::filesystem::path& dataDir,
                                      const std::string& dosPath);
 
+// The same checks, with every component as written and nothing looked up on disk. When
+// a file is there under exactly this path, it is the file ResolveDosPath finds: so a
+// reader can try it first and spare the look-up of every component.
+std::filesystem::path DosPathAsWritten(const std::filesystem::path& dataDir,
+                                       const std::string& dosPath);
+
 }  // namespace runeward

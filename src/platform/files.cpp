@@ -69,11 +69,12 @@ void RequireCreatable(const fs::path& path, const std::string& dosPath) {
 // directory, a device or a pipe (which could keep the game waiting for ever) is
 // "Permission denied". A binary reader reads in large pieces and goes unbuffered, so
 // that its bytes are read straight into place.
-std::FILE* OpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
+// Nothing when no file is there (or a directory on the way is missing).
+std::FILE* TryOpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) RequireExisting(path, dosPath);
+    if (err == ENOENT || err == ENOTDIR) return nullptr;
     throw FileError(ErrorName(err), dosPath);
   }
   struct stat info {};
@@ -89,6 +90,18 @@ std::FILE* OpenForReading(const fs::path& path, const std::string& dosPath, bool
   }
   if (!buffered) std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
+}
+
+// The file of a DOS path, opened to read: under its name as written when it is there,
+// else as ResolveDosPath finds it without regard to case.
+std::FILE* OpenForReading(const fs::path& dataDir, const std::string& dosPath, bool buffered) {
+  if (std::FILE* file = TryOpenForReading(DosPathAsWritten(dataDir, dosPath), dosPath, buffered)) {
+    return file;
+  }
+  const fs::path path = ResolveDosPath(dataDir, dosPath);
+  if (std::FILE* file = TryOpenForReading(path, dosPath, buffered)) return file;
+  RequireExisting(path, dosPath);
+  throw FileError("File not found", dosPath);
 }
 
 // Opens for reading and writing, creating the file with length 0 when it is missing.
@@ -190,15 +203,22 @@ Files::~Files() { CloseAll(); }
 void Files::Open(int channel, const std::string& dosPath, OpenMode mode) {
   CheckChannelNumber(channel, dosPath);
   if (IsOpen(channel)) throw FileError("Bad file name or number", dosPath);
+  if (mode == OpenMode::kReadText) {
+    Channel opened;
+    opened.dosPath = dosPath;
+    opened.mode = mode;
+    opened.file = OpenForReading(dataDir_, dosPath, true);
+    opened.readOnly = true;
+    channels_.emplace(channel, std::move(opened));
+    return;
+  }
   const fs::path path = ResolveDosPath(dataDir_, dosPath);
 
   Channel opened;
   opened.dosPath = dosPath;
   opened.mode = mode;
   switch (mode) {
-    case OpenMode::kReadText:
-      opened.file = OpenForReading(path, dosPath, true);
-      opened.readOnly = true;
+    case OpenMode::kReadText:  // opened above
       break;
     case OpenMode::kWriteText: {
       NewFile created = CreateBeside(path, dosPath);
@@ -218,12 +238,11 @@ void Files::Open(int channel, const std::string& dosPath, OpenMode mode) {
 void Files::OpenBinaryForReading(int channel, const std::string& dosPath) {
   CheckChannelNumber(channel, dosPath);
   if (IsOpen(channel)) throw FileError("Bad file name or number", dosPath);
-  const fs::path path = ResolveDosPath(dataDir_, dosPath);
   Channel opened;
   opened.dosPath = dosPath;
   opened.mode = OpenMode::kBinary;
   opened.readOnly = true;
-  opened.file = OpenForReading(path, dosPath, false);
+  opened.file = OpenForReading(dataDir_, dosPath, false);
   channels_.emplace(channel, std::move(opened));
 }
 

@@ -36,6 +36,23 @@ TEST_F(DosPath, AnExactNameWinsOverOneThatDiffersInCase) {
   EXPECT_EQ(ResolveDosPath(dir, "Abc.dat"), dir / "ABC.DAT");
 }
 
+TEST_F(DosPath, ReadersTryTheNameAsWrittenAndFallBackToTheLookUp) {
+  Write("Camp/Local.DAT", "found\r\n");
+  EXPECT_EQ(DosPathAsWritten(dir, "camp\\x\\..\\local.dat"), dir / "camp" / "local.dat");
+  for (const char* name : {"Camp\\Local.DAT", "CAMP\\LOCAL.DAT"}) {
+    SCOPED_TRACE(name);
+    files.Open(1, name, OpenMode::kReadText);
+    EXPECT_EQ(files.ReadTextItem(1), "found");
+    files.Close(1);
+    files.OpenBinaryForReading(1, name);
+    EXPECT_EQ(files.ReadBytes(1, 5), std::vector<uint8_t>({'f', 'o', 'u', 'n', 'd'}));
+    files.Close(1);
+  }
+  ExpectFileError([&] { files.Open(1, "camp\\gone.dat", OpenMode::kReadText); }, "File not found",
+                  "camp\\gone.dat");
+  ExpectFileError([&] { files.OpenBinaryForReading(1, "gone\\x.bsp"); }, "Path not found", "gone\\x.bsp");
+}
+
 TEST_F(DosPath, MissingComponentsKeepTheirCase) {
   Write("CUSTOM/x.dat", "x");
   EXPECT_EQ(ResolveDosPath(dir, "custom\\New.Dat"), dir / "CUSTOM" / "New.Dat");
@@ -67,7 +84,10 @@ TEST_F(DosPath, PathsLeavingTheDataDirectoryOrMalformedAreRefused) {
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.path);
     ExpectFileError([&] { ResolveDosPath(dir, r.path); }, r.error, r.path);
+    ExpectFileError([&] { DosPathAsWritten(dir, r.path); }, r.error, r.path);
     // Through every kind of open, and nothing is created anywhere.
+    ExpectFileError([&] { files.Open(1, r.path, OpenMode::kReadText); }, r.error, r.path);
+    ExpectFileError([&] { files.OpenBinaryForReading(1, r.path); }, r.error, r.path);
     ExpectFileError([&] { files.Open(1, r.path, OpenMode::kWriteText); }, r.error, r.path);
     ExpectFileError([&] { files.Open(1, r.path, OpenMode::kBinary); }, r.error, r.path);
     ExpectFileError([&] { files.WriteWholeFile(r.path, std::vector<uint8_t>{1}); }, r.error, r.path);
