@@ -1,18 +1,14 @@
 #include "databuild/font.h"
 
-#include <cstring>
 #include <string>
 
 #include "databuild/source_text.h"
 
 namespace runeward::databuild {
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890.,!?:/\\-_$'()";
-
 const uint8_t* Font::Glyph(char c) const {
-  if (c == '\0') return nullptr;
-  const char* at = std::strchr(kAlphabet, c);
-  return at ? &bytes[8 * (at - kAlphabet)] : nullptr;
+  const int glyph = GlyphIndex(c);
+  return glyph < 0 ? nullptr : &bytes[8 * glyph];
 }
 
 Font ParseFont(const std::filesystem::path& path) {
@@ -25,9 +21,8 @@ Font ParseFont(const std::filesystem::path& path) {
     if (text.empty() || text[0] == '#') continue;
     if (text.rfind("glyph ", 0) != 0 || text.size() != 7)
       file.Fail(lines[i].number, "expected \"glyph\" and one character");
-    const char* at = std::strchr(kAlphabet, text[6]);
-    if (!at) file.Fail(lines[i].number, "the font has no glyph for this character");
-    int g = static_cast<int>(at - kAlphabet);
+    const int g = GlyphIndex(text[6]);
+    if (g < 0) file.Fail(lines[i].number, "the font has no glyph for this character");
     if (defined[g]) file.Fail(lines[i].number, "glyph defined twice");
     defined[g] = true;
     for (int r = 0; r < 8; ++r) {
@@ -44,7 +39,7 @@ Font ParseFont(const std::filesystem::path& path) {
     i += 8;
   }
   for (int g = 0; g < kGlyphCount; ++g) {
-    if (!defined[g]) file.Fail(0, std::string("no glyph for '") + kAlphabet[g] + "'");
+    if (!defined[g]) file.Fail(0, std::string("no glyph for '") + kGlyphAlphabet[g] + "'");
   }
   return font;
 }

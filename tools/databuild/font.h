@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "screens/font.h"
+
 namespace runeward::databuild {
 
-extern const char kAlphabet[];  // the 75 characters, in the order of the glyphs
-constexpr int kGlyphCount = 75;
+// The glyphs are those of the game's font, in the order of its alphabet.
+constexpr int kGlyphCount = static_cast<int>(kGlyphAlphabet.size());
 
 struct Font {
   std::array<uint8_t, 600> bytes{};

@@ -1,7 +1,6 @@
 #include "databuild/map_preview.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <random>
 #include <set>
@@ -12,7 +11,10 @@
 #include "databuild/image_files.h"
 #include "databuild/palette.h"
 #include "databuild/source_text.h"
+#include "flow/map_grid.h"
 #include "platform/text.h"
+#include "screens/high_scores.h"
+#include "screens/map_background.h"
 
 namespace runeward::databuild {
 
@@ -67,43 +69,28 @@ void Text(Canvas& canvas, const Font& font, std::string text, int x, int y, int 
   DrawText(canvas, font, text, x, y, style);
 }
 
-std::string Banner(const std::string& objective) {
-  static const std::pair<const char*, const char*> kBanners[] = {
-      {"killer", "Kill 'em all!"},
-      {"leave_east", "Leave the map to the east!"},
-      {"leave_west", "Leave the map to the west!"},
-      {"leave_north", "Leave the map to the north!"},
-      {"leave_south", "Leave the map to the south!"},
-      {"final_door", "Pass the door!"},
-      {"item", "Seek for the magical item!"}};
-  for (auto [word, text] : kBanners)
-    if (objective == word) return text;
-  return "";
-}
-
 Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file, const Font& font) {
   Canvas screen = LoadScreen(dir / "gui.bsp");
   Canvas sheet = LoadScreen(dir / (map.tileset + ".bsp"));
   const bool picture = !map.mapPicture.empty();
-  if (picture) DrawBmp(screen, dir / (map.mapPicture + ".bmp"), 35, 39);
+  if (picture) DrawBmp(screen, dir / (map.mapPicture + ".bmp"), kMapLeft, kMapTop);
 
   // The grid with its border, as the background pass leaves it.
   char grid[19][34] = {};
   auto at = [&](int x, int y) -> char& { return grid[y + 2][x + 2]; };
-  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  for (int y = 0; y < 15; ++y)
-    for (int x = 0; x < 30; ++x) at(x, y) = file[y][x];
+  for (int y = 0; y < kMapHeight; ++y)
+    for (int x = 0; x < kMapWidth; ++x) at(x, y) = file[y][x];
   const int night = map.night;
   struct Figure {
     int x, y, kind;
   };
   std::vector<Figure> figures;
-  for (int x = 0; x < 30; ++x) {
-    for (int y = 0; y < 15; ++y) {
-      char c = lower(at(x, y));
+  for (int x = 0; x < kMapWidth; ++x) {
+    for (int y = 0; y < kMapHeight; ++y) {
+      char c = LowerChar(at(x, y));
       int tile = 0;
       if (c == 't') {
-        bool up = lower(at(x, y - 1)) == 't', down = lower(at(x, y + 1)) == 't';
+        bool up = LowerChar(at(x, y - 1)) == 't', down = LowerChar(at(x, y + 1)) == 't';
         tile = up && down ? 17 : down ? 15 : up ? 16 : 1;
       } else if (c == 'w') tile = 3;
       else if (c == 'v') tile = 4;
@@ -122,16 +109,16 @@ Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file,
         if (c == 'c') figures.push_back({x, y, 2});
         at(x, y) = ' ';
       }
-      if (tile != 0 || !picture) DrawTile(screen, sheet, tile, 35 + 8 * x, 39 + 8 * y, {-3 * night, false});
+      if (tile != 0 || !picture) DrawTile(screen, sheet, tile, CellLeft(x), CellTop(y), {-3 * night, false});
     }
   }
-  Text(screen, font, "[C]Objective: " + Banner(map.objective), 0, 176, 14);
+  Text(screen, font, "[C]Objective: " + ObjectiveBanner(map.objective), 0, 176, 14);
 
   // One play frame.
   int barrier = 0;
-  for (int x = 0; x < 30; ++x) {
-    for (int y = 0; y < 15; ++y) {
-      char c = lower(at(x, y));
+  for (int x = 0; x < kMapWidth; ++x) {
+    for (int y = 0; y < kMapHeight; ++y) {
+      char c = LowerChar(at(x, y));
       bool open = at(x - 1, y) == ' ' || at(x + 1, y) == ' ';
       int tile = -1;
       switch (c) {
@@ -147,14 +134,14 @@ Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file,
         case 'i': tile = 22; break;
         default: break;
       }
-      if (tile >= 0) DrawTile(screen, sheet, tile, 35 + 8 * x, 39 + 8 * y, {-3 * night, false});
+      if (tile >= 0) DrawTile(screen, sheet, tile, CellLeft(x), CellTop(y), {-3 * night, false});
     }
   }
   for (const Figure& f : figures) {
     int ghost = f.kind == 1 ? map.orcGhost : f.kind == 2 ? map.trollGhost : 0;
     int lighten = f.kind == 1 ? map.orcLightenUp : f.kind == 2 ? map.trollLightenUp : 0;
     if (ghost != 0 && ghost != 1) continue;
-    DrawTile(screen, sheet, 36 + 12 * f.kind, 35 + 8 * f.x, 39 + 8 * f.y, {-2 * night + lighten, ghost == 1});
+    DrawTile(screen, sheet, 36 + 12 * f.kind, CellLeft(f.x), CellTop(f.y), {-2 * night + lighten, ghost == 1});
   }
   Text(screen, font, "3", 22, 40, 14);
   Text(screen, font, "2", 22, 73, 14);
@@ -164,10 +151,10 @@ Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file,
   if (map.rainy == 1) {
     std::mt19937 random(7);
     const int p = 3;
-    for (int x = 0; x < 30; ++x)
-      for (int y = 0; y < 15; ++y) {
-        int s = screen.Get(8 * x + p + 35, 8 * y + p + 39) % 16;
-        screen.Put(8 * x + p + 35 + static_cast<int>(random() % 5) - 2, 8 * y + p + 39, s < 13 ? 51 + s : 15);
+    for (int x = 0; x < kMapWidth; ++x)
+      for (int y = 0; y < kMapHeight; ++y) {
+        int s = screen.Get(CellLeft(x) + p, CellTop(y) + p) % 16;
+        screen.Put(CellLeft(x) + p + static_cast<int>(random() % 5) - 2, CellTop(y) + p, s < 13 ? 51 + s : 15);
       }
   }
   return screen;
@@ -204,11 +191,8 @@ void PreviewMenus(Files& files, const fs::path& preview, int scale, const Palett
     Canvas high = LoadScreen(data / name / "highscr.bsp");
     auto table = tools::ParseHighScores(files, name + "\\high.txt", ignored);
     for (size_t j = 0; j < table.size(); ++j) {
-      std::string rank = std::to_string(j + 1);
-      std::string score = std::to_string(table[j].score);
-      std::string line = rank + std::string(2 - rank.size(), ' ') + "." + table[j].name + " " +
-                         std::string(score.size() < 5 ? 5 - score.size() : 0, ' ') + score;
-      Text(high, font, "[C]" + line, 0, 11 * static_cast<int>(j) + 42, j == 3 ? 15 : 0);
+      const HighScoreEntry entry{table[j].name, static_cast<int16_t>(table[j].score)};
+      Text(high, font, HighScoreLine(static_cast<int>(j), entry), 0, 11 * static_cast<int>(j) + 42, j == 3 ? 15 : 0);
     }
     WritePng(preview / "menus" / ("highscr-" + name + ".png"), high, palette, scale);
   }

@@ -39,7 +39,7 @@ class Scratch : public ::testing::Test {
 std::string Glyphs(const std::string& first) {
   // The first glyph as given, every other one blank.
   std::string text = "glyph A\n" + first;
-  for (const char* c = kAlphabet + 1; *c; ++c) text += std::string("glyph ") + *c + "\n" + std::string(8, '.') + "\n" +
+  for (char c : kGlyphAlphabet.substr(1)) text += std::string("glyph ") + c + "\n" + std::string(8, '.') + "\n" +
                                                        std::string(8, '.') + "\n........\n........\n........\n........\n........\n........\n";
   return text;
 }
@@ -65,14 +65,22 @@ TEST_F(FontTest, EveryGlyphIsRequired) {
   EXPECT_THROW(ParseFont(Write("font.txt", text)), SourceError);
 }
 
+TEST_F(FontTest, AGlyphForACharacterOutsideTheAlphabetIsRefused) {
+  const std::string rows = "........\n........\n........\n........\n........\n........\n........\n........\n";
+  for (char c : {'#', '\0'}) {
+    const std::string text = Glyphs(rows) + "glyph " + std::string(1, c) + "\n" + rows;
+    EXPECT_THROW(ParseFont(Write("font.txt", text)), SourceError) << static_cast<int>(c);
+  }
+}
+
 TEST(BundledFontTest, HasEveryGlyph) {
   Font font = ParseFont(fs::path(RUNEWARD_DATA_SOURCE) / "font.txt");
-  for (const char* c = kAlphabet; *c; ++c) {
-    const uint8_t* glyph = font.Glyph(*c);
+  for (char c : kGlyphAlphabet) {
+    const uint8_t* glyph = font.Glyph(c);
     ASSERT_NE(glyph, nullptr);
     int lit = 0;
     for (int r = 0; r < 8; ++r) lit |= glyph[r];
-    EXPECT_NE(lit, 0) << "glyph '" << *c << "' is empty";
+    EXPECT_NE(lit, 0) << "glyph '" << c << "' is empty";
   }
 }
 
