@@ -10,32 +10,25 @@ namespace {
 
 constexpr int kScriptChannel = 1;
 
-// The settings of a section, in the order their keys are compared.
-enum class Value { kNone, kText, kInteger };
-struct Setting {
-  const char* key;
-  Value value;
-  std::string GameState::*text;
-  int16_t GameState::*number;
-};
-
-const Setting kSettings[] = {
-    {"night", Value::kNone, nullptr, &GameState::night},
-    {"filename", Value::kText, &GameState::mapFileName, nullptr},
-    {"tileset", Value::kText, &GameState::tilesetName, nullptr},
-    {"objective", Value::kText, &GameState::objective, nullptr},
-    {"screen-won", Value::kText, &GameState::screenWon, nullptr},
-    {"screen-lost", Value::kText, &GameState::screenLost, nullptr},
-    {"orc-lighten-up", Value::kInteger, nullptr, &GameState::orcLightenUp},
-    {"troll-lighten-up", Value::kInteger, nullptr, &GameState::trollLightenUp},
-    {"orc-ghost", Value::kInteger, nullptr, &GameState::orcGhost},
-    {"troll-ghost", Value::kInteger, nullptr, &GameState::trollGhost},
-    {"cloudy", Value::kInteger, nullptr, &GameState::cloudy},
-    {"rainy", Value::kInteger, nullptr, &GameState::rainy},
-    {"map-picture", Value::kText, &GameState::mapPicture, nullptr},
+const ScriptSetting kSettings[] = {
+    {"night", SettingValue::kNone, nullptr, &GameState::night},
+    {"filename", SettingValue::kText, &GameState::mapFileName, nullptr},
+    {"tileset", SettingValue::kText, &GameState::tilesetName, nullptr},
+    {"objective", SettingValue::kText, &GameState::objective, nullptr},
+    {"screen-won", SettingValue::kText, &GameState::screenWon, nullptr},
+    {"screen-lost", SettingValue::kText, &GameState::screenLost, nullptr},
+    {"orc-lighten-up", SettingValue::kInteger, nullptr, &GameState::orcLightenUp},
+    {"troll-lighten-up", SettingValue::kInteger, nullptr, &GameState::trollLightenUp},
+    {"orc-ghost", SettingValue::kInteger, nullptr, &GameState::orcGhost},
+    {"troll-ghost", SettingValue::kInteger, nullptr, &GameState::trollGhost},
+    {"cloudy", SettingValue::kInteger, nullptr, &GameState::cloudy},
+    {"rainy", SettingValue::kInteger, nullptr, &GameState::rainy},
+    {"map-picture", SettingValue::kText, &GameState::mapPicture, nullptr},
 };
 
 }  // namespace
+
+std::span<const ScriptSetting> ScriptSettings() { return kSettings; }
 
 void LoadMapSettings(Game& g) {
   g.cloudy = 0;
@@ -73,16 +66,16 @@ void LoadMapSettings(Game& g) {
   for (;;) {
     std::string key = g.files.ReadTextItem(kScriptChannel);
     std::string lower = Lower(key);
-    for (const Setting& setting : kSettings) {
+    for (const ScriptSetting& setting : kSettings) {
       if (lower != setting.key) continue;
       switch (setting.value) {
-        case Value::kNone:
+        case SettingValue::kNone:
           g.*setting.number = 1;
           break;
-        case Value::kText:
+        case SettingValue::kText:
           g.*setting.text = g.files.ReadTextItem(kScriptChannel);
           break;
-        case Value::kInteger:
+        case SettingValue::kInteger:
           g.*setting.number = g.files.ReadIntegerItem(kScriptChannel);
           break;
       }

@@ -1,7 +1,23 @@
 #pragma once
+#include <span>
+#include <string>
+
 #include "flow/game.h"
 
 namespace runeward {
+
+// A key of a section and what it sets: a flag (the key alone sets it to 1), or the text
+// or number item that follows the key.
+enum class SettingValue { kNone, kText, kInteger };
+struct ScriptSetting {
+  const char* key;  // compared with the key in lower case
+  SettingValue value;
+  std::string GameState::*text;
+  int16_t GameState::*number;
+};
+// Every key a section may hold, in the order the keys are compared.
+std::span<const ScriptSetting> ScriptSettings();
+
 // Reads the section of mapNumber from campaignDir\local.dat.
 void LoadMapSettings(Game& g);
 }  // namespace runeward

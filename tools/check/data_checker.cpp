@@ -145,8 +145,8 @@ class Checker {
     if (!Text(scriptPath)) return;
     for (const MapSettings& map : ParseCampaignScript(files_, scriptPath, findings_)) {
       const int line = map.line;
-      const std::string where = "map " + std::to_string(map.number);
-      for (auto [value, key] : {std::pair{&map.fileName, "filename"}, {&map.tileset, "tileset"},
+      const std::string where = "map " + std::to_string(map.mapNumber);
+      for (auto [value, key] : {std::pair{&map.mapFileName, "filename"}, {&map.tilesetName, "tileset"},
                                 {&map.objective, "objective"}, {&map.screenWon, "screen-won"},
                                 {&map.screenLost, "screen-lost"}}) {
         if (value->empty()) {
@@ -159,7 +159,7 @@ class Checker {
       for (const char* objective : kObjectives) knownObjective |= map.objective == objective;
       if (!map.objective.empty() && !knownObjective)
         findings_.push_back({script, line, where + ": unknown objective \"" + map.objective + "\""});
-      if (!map.tileset.empty()) Tileset(dir, map.tileset, script, line);
+      if (!map.tilesetName.empty()) Tileset(dir, map.tilesetName, script, line);
       if (!map.screenWon.empty()) ScreenImage(In(dir, map.screenWon + ".bsp"), script, line);
       if (!map.screenLost.empty()) ScreenImage(In(dir, map.screenLost + ".bsp"), script, line);
       if (!map.mapPicture.empty()) {
@@ -173,11 +173,11 @@ class Checker {
         if (value != 0 && value != 1)
           findings_.push_back({script, line, where + ": \"" + key + "\" other than 0 or 1 shows nothing"});
       }
-      auto rows = Map(dir, map.fileName, script, line);
+      auto rows = Map(dir, map.mapFileName, script, line);
       if (!rows || !knownObjective) continue;
       Verdict verdict = SolveMap(*rows, map.objective);
       if (!verdict.winnable)
-        findings_.push_back({script, line, where + " (" + map.fileName + ", " + map.objective +
+        findings_.push_back({script, line, where + " (" + map.mapFileName + ", " + map.objective +
                                                ") cannot be won: " + verdict.reason});
     }
   }

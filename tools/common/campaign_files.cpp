@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "flow/campaign_script.h"
 #include "platform/text.h"
 #include "screens/font.h"
 
@@ -69,30 +70,6 @@ std::vector<CampaignEntry> ParseCampaignList(Files& files, const std::string& do
 
 namespace {
 
-enum class ValueKind { kNone, kText, kInteger };
-struct Key {
-  const char* name;
-  ValueKind kind;
-  std::string MapSettings::*text;
-  int MapSettings::*number;
-};
-
-const Key kKeys[] = {
-    {"night", ValueKind::kNone, nullptr, &MapSettings::night},
-    {"filename", ValueKind::kText, &MapSettings::fileName, nullptr},
-    {"tileset", ValueKind::kText, &MapSettings::tileset, nullptr},
-    {"objective", ValueKind::kText, &MapSettings::objective, nullptr},
-    {"screen-won", ValueKind::kText, &MapSettings::screenWon, nullptr},
-    {"screen-lost", ValueKind::kText, &MapSettings::screenLost, nullptr},
-    {"orc-lighten-up", ValueKind::kInteger, nullptr, &MapSettings::orcLightenUp},
-    {"troll-lighten-up", ValueKind::kInteger, nullptr, &MapSettings::trollLightenUp},
-    {"orc-ghost", ValueKind::kInteger, nullptr, &MapSettings::orcGhost},
-    {"troll-ghost", ValueKind::kInteger, nullptr, &MapSettings::trollGhost},
-    {"cloudy", ValueKind::kInteger, nullptr, &MapSettings::cloudy},
-    {"rainy", ValueKind::kInteger, nullptr, &MapSettings::rainy},
-    {"map-picture", ValueKind::kText, &MapSettings::mapPicture, nullptr},
-};
-
 // Finds the opening item of a section as the game does: an opening item that is the
 // very last item of the file counts as missing. Leaves the reader behind it.
 bool FindSection(TextFile& reader, const std::string& opening, int& line) {
@@ -119,7 +96,7 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
     TextFile reader(files, dosPath);
     int line = 0;
     if (!FindSection(reader, opening, line)) break;
-    current.number = n;
+    current.mapNumber = static_cast<int16_t>(n);
     current.line = line;
     current.night = current.orcGhost = current.trollGhost = 0;
     current.orcLightenUp = current.trollLightenUp = 0;
@@ -134,9 +111,9 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
         break;
       }
       const std::string lower = Lower(key->text);
-      const Key* match = nullptr;
-      for (const Key& k : kKeys) {
-        if (lower == k.name) match = &k;
+      const ScriptSetting* match = nullptr;
+      for (const ScriptSetting& setting : ScriptSettings()) {
+        if (lower == setting.key) match = &setting;
       }
       if (!match) {
         if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0)
@@ -145,9 +122,9 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
           out.push_back({file, key->line, "unknown key \"" + key->text + "\""});
         continue;
       }
-      if (match->kind == ValueKind::kNone) {
+      if (match->value == SettingValue::kNone) {
         current.*(match->number) = 1;
-      } else if (match->kind == ValueKind::kText) {
+      } else if (match->value == SettingValue::kText) {
         auto value = reader.ReadItem();
         if (!value) break;
         if (value->text.empty() || value->text[0] == '[') {
@@ -170,7 +147,7 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
           }
           continue;
         }
-        current.*(match->number) = value->value;
+        current.*(match->number) = static_cast<int16_t>(value->value);
       }
     }
     if (!closed) {

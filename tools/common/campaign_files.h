@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/game_files.h"
+#include "flow/game.h"
 #include "flow/map_grid.h"
 #include "platform/files.h"
 
@@ -36,14 +37,11 @@ struct CampaignEntry {
 std::vector<CampaignEntry> ParseCampaignList(Files& files, const std::string& dosPath,
                                              std::vector<Finding>& out);
 
-// The settings of one map after its section has been read, with what it keeps from the
-// map before.
-struct MapSettings {
-  int number = 0;
+// The settings of one map (mapNumber) after its section has been read, with what it
+// keeps from the map before, in the fields of the game's state that the game reads them
+// into.
+struct MapSettings : GameState {
   int line = 0;  // line of the opening item
-  std::string fileName, tileset, objective, screenWon, screenLost, mapPicture;
-  int night = 0, cloudy = 0, rainy = 0;
-  int orcGhost = 0, trollGhost = 0, orcLightenUp = 0, trollLightenUp = 0;
 };
 
 // The maps a campaign plays, map 1 on, as far as the sections follow one another.

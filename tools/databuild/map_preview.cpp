@@ -71,7 +71,7 @@ void Text(Canvas& canvas, const Font& font, std::string text, int x, int y, int 
 
 Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file, const Font& font) {
   Canvas screen = LoadScreen(dir / "gui.bsp");
-  Canvas sheet = LoadScreen(dir / (map.tileset + ".bsp"));
+  Canvas sheet = LoadScreen(dir / (map.tilesetName + ".bsp"));
   const bool picture = !map.mapPicture.empty();
   if (picture) DrawBmp(screen, dir / (map.mapPicture + ".bmp"), kMapLeft, kMapTop);
 
@@ -219,7 +219,7 @@ void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
   auto show = [&](const std::string& dirName, const MapSettings& map, const std::string& name) {
     const fs::path dir = data / dirName;
     try {
-      MapRows rows = tools::ParseMapFile(files, dirName + "\\" + map.fileName + ".dat", ignored);
+      MapRows rows = tools::ParseMapFile(files, dirName + "\\" + map.mapFileName + ".dat", ignored);
       Canvas screen = Compose(dir, map, rows, font);
       WritePng(preview / "maps" / (name + ".png"), screen, palette, scale);
       if (shownEnds.insert(dir).second) {
@@ -240,18 +240,18 @@ void PreviewMaps(const fs::path& data, const fs::path& preview, int scale) {
     std::string name = Lower(WithoutTrailingBlanks(campaign.directory));
     if (!fs::exists(data / name / "local.dat")) continue;
     for (const MapSettings& map : tools::ParseCampaignScript(files, name + "\\local.dat", ignored))
-      show(name, map, name + "-" + std::to_string(map.number) + "-" + map.fileName);
+      show(name, map, name + "-" + std::to_string(map.mapNumber) + "-" + map.mapFileName);
   }
   if (!fs::exists(data / "custom" / "custom.txt")) return;
   auto lists = tools::ParseCustomList(files, "custom\\custom.txt", ignored);
   for (size_t i = 0; i < lists.maps.size() && !lists.tilesets.empty(); ++i) {
     MapSettings map;
-    map.fileName = lists.maps[i].text;
-    map.tileset = lists.tilesets[i % lists.tilesets.size()].text;
+    map.mapFileName = lists.maps[i].text;
+    map.tilesetName = lists.tilesets[i % lists.tilesets.size()].text;
     map.objective = "killer";
     map.screenWon = "winner1";
     map.screenLost = "loser1";
-    show("custom", map, "custom-" + map.fileName);
+    show("custom", map, "custom-" + map.mapFileName);
   }
 }
 

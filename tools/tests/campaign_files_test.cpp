@@ -152,8 +152,8 @@ TEST_F(ParseCampaignScriptTest, SectionsInheritAndEnd) {
   EXPECT_EQ(maps[0].night, 1);
   EXPECT_EQ(maps[0].rainy, 1);
   EXPECT_EQ(maps[0].orcGhost, 2);
-  EXPECT_EQ(maps[1].fileName, "two");
-  EXPECT_EQ(maps[1].tileset, "rock");  // kept from map 1
+  EXPECT_EQ(maps[1].mapFileName, "two");
+  EXPECT_EQ(maps[1].tilesetName, "rock");  // kept from map 1
   EXPECT_EQ(maps[1].screenWon, "won");
   EXPECT_EQ(maps[1].night, 0);  // not kept
   EXPECT_EQ(maps[1].rainy, 0);
