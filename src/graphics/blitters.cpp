@@ -43,8 +43,6 @@ class SourceBlock {
   int height_ = 0;
 };
 
-bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
-
 // The offsets from..to-1 (of first..last inclusive) at which origin + offset lies on a
 // screen side of `limit` pixels. Every pixel a blitter draws is on the screen, so its
 // loops need not visit the others: a block whose header claims 4095 x 32767 pixels
@@ -70,15 +68,6 @@ uint8_t* RowTarget(Game& g, int toBuffer, Words target, int x, int y) {
   return at >= 0 && at < ByteCount(target) ? BytesOf(target) + at : nullptr;
 }
 
-// Where the family members that no screen calls put pixel (x, y): buffer byte
-// 4 + 320y + x, or screen byte 320y + x. Null off the screen or outside the target.
-uint8_t* PlainTarget(Game& g, int toBuffer, Words target, int x, int y) {
-  if (!OnScreen(x, y)) return nullptr;
-  if (toBuffer == 0) return g.host.screen.data() + kScreenWidth * y + x;
-  const int64_t at = 4 + kScreenWidth * y + x;
-  return at < ByteCount(target) ? BytesOf(target) + at : nullptr;
-}
-
 // Calls draw(pixel, target byte) for every pixel of the block at its own size, as At
 // and RowTarget find them (pixels beyond the array and targets outside the target are
 // left out), row by row with every check made once per row. Each pixel has a target
@@ -102,7 +91,8 @@ void ForEachPixel(Game& g, int toBuffer, Words target, const SourceBlock& block,
   }
 }
 
-// The loop of the family members that address through PlainTarget: for every offset
+// The loop of the family members that no screen calls, which address their target
+// plainly (PlainPixel): for every offset
 // (i, j) of a width x height box at (x, y), the block pixel pixelAt(i, j), unless it is
 // absent (-1) or transparent, goes to the target as colourOf(pixel).
 template <class PixelAt, class ColourOf>
@@ -114,7 +104,7 @@ void DrawPlain(Game& g, int toBuffer, Words target, int x, int y, int width, int
     for (int j = rows.from; j < rows.to; ++j) {
       const int c = pixelAt(i, j);
       if (c < 0 || c == transparentColour) continue;
-      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) *to = colourOf(c);
+      if (uint8_t* to = PlainPixel(g, toBuffer, target, x + i, y + j)) *to = colourOf(c);
     }
   }
 }
@@ -256,7 +246,7 @@ void DrawBlockOutlined(Game& g, ConstWords source, int start, int toBuffer, Word
         sum += c;
       }
       if (count == 0 || sum == count * transparentColour) continue;
-      if (uint8_t* to = PlainTarget(g, toBuffer, target, x + i, y + j)) {
+      if (uint8_t* to = PlainPixel(g, toBuffer, target, x + i, y + j)) {
         *to = static_cast<uint8_t>(outlineColour & 0xFF);
       }
     }

@@ -14,8 +14,6 @@ namespace {
 // The segment field of a saved file; nothing reads it back.
 constexpr int kSavedSegment = 0;
 
-bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
-
 }  // namespace
 
 void BuildRowOffsets(Game& g, int rowLength) {

@@ -42,16 +42,26 @@ void ShowScreenBuffer(Game& g, Words buffer);
 // Pixels of the rectangle that lie off the screen leave the destination as it was.
 void CaptureBlock(Game& g, Words destination, int start, int fromBuffer, ConstWords source,
                   int x1, int y1, int x2, int y2);
+inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+// Pixel (x, y) of the screen (toBuffer 0) or of a buffer addressed plainly, as byte
+// 4 + 320y + x rather than through the row-offset table; null off the screen or outside
+// the buffer.
+inline uint8_t* PlainPixel(Game& g, int toBuffer, Words buffer, int x, int y) {
+  if (!OnScreen(x, y)) return nullptr;
+  if (toBuffer == 0) return g.host.screen.data() + kScreenWidth * y + x;
+  const int64_t at = 4 + kScreenWidth * y + x;
+  return at < ByteCount(buffer) ? BytesOf(buffer) + at : nullptr;
+}
 // 0 outside the screen. (Inline: the weather calls it for many pixels of every frame.)
 inline int GetPixel(const Game& g, int fromBuffer, ConstWords buffer, int x, int y) {
-  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return 0;
+  if (!OnScreen(x, y)) return 0;
   if (fromBuffer == 0) return g.host.screen[kScreenWidth * y + x];
   const int64_t at = 4 + kScreenWidth * y + x;
   return at < ByteCount(buffer) ? BytesOf(buffer)[at] : 0;
 }
 // Nothing outside the screen. (Inline, as GetPixel.)
 inline void PutPixel(Game& g, int toBuffer, Words buffer, int x, int y, int colour) {
-  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+  if (!OnScreen(x, y)) return;
   const uint8_t c = static_cast<uint8_t>(colour & 0xFF);
   if (toBuffer == 0) {
     g.host.screen[kScreenWidth * y + x] = c;

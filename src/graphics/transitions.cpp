@@ -17,15 +17,6 @@ void WaitForRetrace(Game& g) {
   while (!g.host.InVerticalRetrace()) g.host.Poll(false);
 }
 
-// Pixel (x, y) of the screen (toBuffer 0) or of a buffer, byte 4 + 320y + x; null
-// off the screen or outside the buffer.
-uint8_t* PixelAt(Game& g, int toBuffer, Words buffer, int x, int y) {
-  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return nullptr;
-  if (toBuffer == 0) return g.host.screen.data() + kScreenWidth * y + x;
-  const int64_t at = 4 + kScreenWidth * y + x;
-  return at < ByteCount(buffer) ? BytesOf(buffer) + at : nullptr;
-}
-
 void CopyColumn(Game& g, ConstWords source, int x) {
   for (int y = 0; y < kScreenHeight; ++y) {
     const int64_t at = 4 + kScreenWidth * y + x;
@@ -38,7 +29,7 @@ void FillColumn(Game& g, int x, uint8_t colour) {
 }
 
 void Plot(Game& g, int toBuffer, Words buffer, int x, int y, uint8_t colour) {
-  if (uint8_t* p = PixelAt(g, toBuffer, buffer, x, y)) *p = colour;
+  if (uint8_t* p = PlainPixel(g, toBuffer, buffer, x, y)) *p = colour;
 }
 
 // floor(a / b) for b > 0.
@@ -85,8 +76,8 @@ void Pixelate(Game& g, int toBuffer, Words buffer, int n) {
   if (n >= 1) {  // a block size below 1 leaves the picture as it is
     for (int x = 0; x < kScreenWidth; ++x) {
       for (int y = 0; y < kScreenHeight; ++y) {
-        uint8_t* to = PixelAt(g, toBuffer, buffer, x, y);
-        const uint8_t* from = PixelAt(g, toBuffer, buffer, n * (x / n), n * (y / n));
+        uint8_t* to = PlainPixel(g, toBuffer, buffer, x, y);
+        const uint8_t* from = PlainPixel(g, toBuffer, buffer, n * (x / n), n * (y / n));
         if (to != nullptr && from != nullptr) *to = *from;
       }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/image.h"
 #include "platform/program_exit.h"
 
 namespace runeward {
@@ -13,17 +14,6 @@ constexpr int kGlyphSize = 8;
 constexpr int kFontFileBytes = 2 * kFontWords;  // 600: eight row bytes for each glyph
 constexpr int kFontChannel = 1;
 constexpr std::string_view kCentrePrefix = "[C]";
-
-// The pixel of a character cell, set only where it lies on the screen: text that runs
-// past an edge is cut there instead of wrapping into the next row or leaving the buffer.
-void LightPixel(Game& g, int toBuffer, int x, int y, uint8_t colour) {
-  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-  if (toBuffer == 0) {
-    g.host.screen[kScreenWidth * y + x] = colour;
-  } else {
-    reinterpret_cast<uint8_t*>(g.screenBuffer.data())[4 + kScreenWidth * y + x] = colour;
-  }
-}
 
 }  // namespace
 
@@ -67,7 +57,10 @@ void DrawText(Game& g, int toBuffer, const std::string& text, int x, int y, int 
     for (int r = 0; r < kGlyphSize; ++r) {
       uint8_t bits = GlyphRow(g, glyph, r);
       for (int c = 0; c < kGlyphSize; ++c) {
-        if (bits & (1u << c)) LightPixel(g, toBuffer, cellX + c, y + r, ink);
+        if (!(bits & (1u << c))) continue;
+        // Only where the cell lies on the screen: text that runs past an edge is cut
+        // there instead of wrapping into the next row or leaving the buffer.
+        if (uint8_t* to = PlainPixel(g, toBuffer, g.screenBuffer, cellX + c, y + r)) *to = ink;
       }
     }
   }
