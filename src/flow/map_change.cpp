@@ -1,6 +1,5 @@
 #include "flow/map_change.h"
 
-
 #include "flow/campaign_script.h"
 #include "flow/map_grid.h"
 #include "flow/tileset.h"

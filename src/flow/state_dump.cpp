@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "world/sparks.h"
+
 namespace runeward {
 
 namespace {
@@ -63,14 +65,6 @@ json Monsters(const Game& g) {
   return monsters;
 }
 
-int LiveSparks(const Game& g) {
-  int live = 0;
-  for (const Effect& e : g.effectList) {
-    if (e.life > 0) ++live;
-  }
-  return live;
-}
-
 }  // namespace
 
 std::string_view ExitName(ExitReason reason) {
@@ -108,7 +102,7 @@ nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
   dump["state"] = StateFields(g);
   dump["map"] = MapRows(g);
   dump["monsters"] = Monsters(g);
-  dump["effects"] = LiveSparks(g);
+  dump["effects"] = LiveEffects(g);
   json keys = json::array();
   for (int i = 0; i < kKeyCount; ++i) {
     if (g.keyState[i] != 0) keys.push_back(i);

@@ -57,7 +57,7 @@ int DecideTroll(Game& g, const Monster& m, int16_t& stepping) {
   const int ay = std::abs(g.heroY - m.y);
   int d;
   if (ay < ax) {
-    d = m.x < g.heroX ? kStepRight : kStepLeft;
+    d = HorizontalTowards(m.x, g.heroX);
     if (!StepAllowed(g, m, d)) d = VerticalTowards(m.y, g.heroY);
   } else {
     d = VerticalTowards(m.y, g.heroY);
