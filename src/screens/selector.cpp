@@ -18,7 +18,7 @@ namespace {
 constexpr int kVisibleEntries = 17;     // titles at y = 9, 20, ... 185: the last fits
 constexpr int kTitleColour = 0;
 constexpr int kCursorX = 236;
-constexpr int kCursorWords = 3846 / 2;  // room for the largest cursor picture
+constexpr int kCursorWords = kCursorImageBytes / 2;
 
 bool InUse(const CampaignEntry& entry) { return entry.directory != std::string(8, ' '); }
 

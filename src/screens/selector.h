@@ -2,6 +2,9 @@
 #include "flow/game.h"
 
 namespace runeward {
+// The room the selector keeps for its cursor picture (pen.bsp), in bytes: the largest
+// cursor it can show.
+inline constexpr int kCursorImageBytes = 3846;
 // The campaign selector; leaves playMode 0 (campaign), 1 (custom map) or 2 (nothing).
 void RunSelector(Game& g);
 // The custom-map setup reached from the selector.

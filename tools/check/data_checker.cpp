@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "check/map_solver.h"
+#include "graphics/image.h"
+#include "screens/selector.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
 
@@ -18,6 +20,10 @@ unsigned Word(const std::string& bytes, size_t at) {
 }
 
 unsigned Dword(const std::string& bytes, size_t at) { return Word(bytes, at) | Word(bytes, at + 2) << 16; }
+
+// The sizes the game reads these files at.
+constexpr size_t kFontFileBytes = 2 * kFontWords;
+constexpr size_t kScreenImageFileBytes = kImageHeaderBytes + kScreenBufferBytes;
 
 // The files are looked at through the game's own file services, with DOS paths, so that
 // a name means the file the game would open.
@@ -92,11 +98,13 @@ class Checker {
   }
 
   void CheckRootFiles() {
-    if (auto font = Bytes("font.fnt"); font && font->size() != 600)
-      findings_.push_back({"font.fnt", 0, "holds " + std::to_string(font->size()) + " bytes instead of 600"});
+    if (auto font = Bytes("font.fnt"); font && font->size() != kFontFileBytes)
+      findings_.push_back({"font.fnt", 0, "holds " + std::to_string(font->size()) + " bytes instead of " +
+                                              std::to_string(kFontFileBytes)});
     if (auto palette = Bytes("grandpal.pal")) {
-      if (palette->size() != 768)
-        findings_.push_back({"grandpal.pal", 0, "holds " + std::to_string(palette->size()) + " bytes instead of 768"});
+      if (palette->size() != kPaletteBytes)
+        findings_.push_back({"grandpal.pal", 0, "holds " + std::to_string(palette->size()) + " bytes instead of " +
+                                                    std::to_string(kPaletteBytes)});
       for (size_t i = 0; i < palette->size(); ++i) {
         if (static_cast<unsigned char>((*palette)[i]) > 63) {
           findings_.push_back({"grandpal.pal", 0, "colour " + std::to_string(i / 3) + " has a value above 63"});
@@ -107,7 +115,7 @@ class Checker {
     for (const char* picture : {"quintavo", "logo2", "gfxlogo", "selector", "custom"})
       ScreenImage(std::string(picture) + ".bsp");
     if (auto pen = Bytes("pen.bsp")) {
-      std::string problem = BlockImageProblem(*pen, 3846);
+      std::string problem = BlockImageProblem(*pen, kCursorImageBytes);
       if (!problem.empty()) findings_.push_back({"pen.bsp", 0, problem});
     }
   }
@@ -216,18 +224,19 @@ class Checker {
 }  // namespace
 
 std::string ScreenImageProblem(const std::string& bytes) {
-  if (bytes.size() != 64011) return "holds " + std::to_string(bytes.size()) + " bytes instead of 64011";
-  if (static_cast<unsigned char>(bytes[0]) != 0xFD) return "does not begin with the byte FD";
-  if (Word(bytes, 5) != 64004) return "its length field is not 64004";
-  if (Word(bytes, 7) != 2560 || Word(bytes, 9) != 200) return "is not a 320x200 picture";
+  if (bytes.size() != kScreenImageFileBytes)
+    return "holds " + std::to_string(bytes.size()) + " bytes instead of " + std::to_string(kScreenImageFileBytes);
+  if (static_cast<unsigned char>(bytes[0]) != kImageFileMark) return "does not begin with the byte FD";
+  if (Word(bytes, 5) != kScreenBufferBytes) return "its length field is not " + std::to_string(kScreenBufferBytes);
+  if (Word(bytes, 7) != kScreenBufferWidthBits || Word(bytes, 9) != kScreenHeight) return "is not a 320x200 picture";
   return "";
 }
 
 std::string BlockImageProblem(const std::string& bytes, size_t maxBytes) {
-  if (bytes.size() < 11) return "too short for an image block";
-  if (static_cast<unsigned char>(bytes[0]) != 0xFD) return "does not begin with the byte FD";
+  if (bytes.size() < kImageHeaderBytes + 4) return "too short for an image block";
+  if (static_cast<unsigned char>(bytes[0]) != kImageFileMark) return "does not begin with the byte FD";
   size_t length = Word(bytes, 5);
-  if (bytes.size() != 7 + length) return "its length field does not match the file";
+  if (bytes.size() != kImageHeaderBytes + length) return "its length field does not match the file";
   if (length > maxBytes) return "the block of " + std::to_string(length) + " bytes is larger than " + std::to_string(maxBytes);
   unsigned widthBits = Word(bytes, 7), height = Word(bytes, 9);
   if (widthBits % 8 != 0 || 4 + widthBits / 8 * height != length) return "its size does not match its length";
