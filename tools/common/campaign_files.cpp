@@ -70,6 +70,9 @@ std::vector<CampaignEntry> ParseCampaignList(Files& files, const std::string& do
 
 namespace {
 
+std::string Opening(int n) { return "[MAP" + std::to_string(n) + "]"; }
+std::string Closing(int n) { return "[/MAP" + std::to_string(n) + "]"; }
+
 // Finds the opening item of a section as the game does: an opening item that is the
 // very last item of the file counts as missing. Leaves the reader behind it.
 bool FindSection(TextFile& reader, const std::string& opening, int& line) {
@@ -83,6 +86,71 @@ bool FindSection(TextFile& reader, const std::string& opening, int& line) {
   }
 }
 
+const ScriptSetting* FindSetting(const std::string& lowerKey) {
+  for (const ScriptSetting& setting : ScriptSettings()) {
+    if (lowerKey == setting.key) return &setting;
+  }
+  return nullptr;
+}
+
+// Reads the keys of section n, from behind its opening item, into the map's settings.
+// Gives false when the file ends before the closing item.
+bool ReadSection(TextFile& reader, const std::string& file, int n, MapSettings& map,
+                 std::vector<Finding>& out) {
+  const std::string closing = Closing(n);
+  for (;;) {
+    auto key = reader.ReadItem();
+    if (!key) return false;
+    if (key->text == closing) return true;
+    const std::string lower = Lower(key->text);
+    const ScriptSetting* setting = FindSetting(lower);
+    if (!setting) {
+      if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0)
+        out.push_back({file, key->line, "\"" + key->text + "\" inside " + Opening(n) + "; expected " + closing});
+      else
+        out.push_back({file, key->line, "unknown key \"" + key->text + "\""});
+      continue;
+    }
+    if (setting->value == SettingValue::kNone) {
+      map.*(setting->number) = 1;
+      continue;
+    }
+    // The value item; a broken one is reported, and when it is the closing item the
+    // section ends there.
+    std::string value;
+    bool good = false;
+    if (setting->value == SettingValue::kText) {
+      auto item = reader.ReadItem();
+      if (!item) return false;
+      value = item->text;
+      good = !value.empty() && value[0] != '[';
+      if (good) map.*(setting->text) = value;
+      else out.push_back({file, key->line, "key \"" + key->text + "\" has no value"});
+    } else {
+      auto number = reader.ReadInteger();
+      if (!number) return false;
+      value = number->text;
+      good = number->valid;
+      if (good) map.*(setting->number) = static_cast<int16_t>(number->value);
+      else out.push_back({file, number->line, "value \"" + value + "\" of \"" + key->text + "\" is not a number"});
+    }
+    if (!good && value == closing) return true;
+  }
+}
+
+// Sections beyond the first gap are never played.
+void FindUnreachedSections(Files& files, const std::string& dosPath, size_t played, std::vector<Finding>& out) {
+  static const std::regex kOpening(R"(\[MAP([0-9]+)\])");
+  TextFile reader(files, dosPath);
+  while (auto item = reader.ReadItem()) {
+    std::smatch m;
+    if (std::regex_match(item->text, m, kOpening) && std::stoi(m[1].str()) > static_cast<int>(played)) {
+      out.push_back({FindingName(dosPath), item->line,
+                     item->text + " is never reached: the campaign ends after map " + std::to_string(played)});
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& dosPath,
@@ -91,86 +159,27 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
   std::vector<MapSettings> maps;
   MapSettings current;
   for (int n = 1;; ++n) {
-    const std::string opening = "[MAP" + std::to_string(n) + "]";
-    const std::string closing = "[/MAP" + std::to_string(n) + "]";
     TextFile reader(files, dosPath);
     int line = 0;
-    if (!FindSection(reader, opening, line)) break;
+    if (!FindSection(reader, Opening(n), line)) break;
     current.mapNumber = static_cast<int16_t>(n);
     current.line = line;
     current.night = current.orcGhost = current.trollGhost = 0;
     current.orcLightenUp = current.trollLightenUp = 0;
     current.cloudy = current.rainy = 0;
     current.mapPicture.clear();
-    bool closed = false;
-    for (;;) {
-      auto key = reader.ReadItem();
-      if (!key) break;
-      if (key->text == closing) {
-        closed = true;
-        break;
-      }
-      const std::string lower = Lower(key->text);
-      const ScriptSetting* match = nullptr;
-      for (const ScriptSetting& setting : ScriptSettings()) {
-        if (lower == setting.key) match = &setting;
-      }
-      if (!match) {
-        if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0)
-          out.push_back({file, key->line, "\"" + key->text + "\" inside " + opening + "; expected " + closing});
-        else
-          out.push_back({file, key->line, "unknown key \"" + key->text + "\""});
-        continue;
-      }
-      if (match->value == SettingValue::kNone) {
-        current.*(match->number) = 1;
-      } else if (match->value == SettingValue::kText) {
-        auto value = reader.ReadItem();
-        if (!value) break;
-        if (value->text.empty() || value->text[0] == '[') {
-          out.push_back({file, key->line, "key \"" + key->text + "\" has no value"});
-          if (value->text == closing) {
-            closed = true;
-            break;
-          }
-          continue;
-        }
-        current.*(match->text) = value->text;
-      } else {
-        auto value = reader.ReadInteger();
-        if (!value) break;
-        if (!value->valid) {
-          out.push_back({file, value->line, "value \"" + value->text + "\" of \"" + key->text + "\" is not a number"});
-          if (value->text == closing) {
-            closed = true;
-            break;
-          }
-          continue;
-        }
-        current.*(match->number) = static_cast<int16_t>(value->value);
-      }
-    }
-    if (!closed) {
-      out.push_back({file, line, opening + " is never closed by " + closing});
+    if (!ReadSection(reader, file, n, current, out)) {
+      out.push_back({file, line, Opening(n) + " is never closed by " + Closing(n)});
       break;
     }
     current.objective = Lower(current.objective);
     maps.push_back(current);
   }
-
-  // Sections beyond the first gap are never played.
-  static const std::regex kOpening(R"(\[MAP([0-9]+)\])");
-  TextFile reader(files, dosPath);
-  while (auto item = reader.ReadItem()) {
-    std::smatch m;
-    if (std::regex_match(item->text, m, kOpening)) {
-      int n = std::stoi(m[1].str());
-      if (n > static_cast<int>(maps.size()) && !maps.empty())
-        out.push_back({file, item->line, item->text + " is never reached: the campaign ends after map " +
-                                             std::to_string(maps.size())});
-    }
+  if (maps.empty()) {
+    out.push_back({file, 0, "the script has no section [MAP1]"});
+  } else {
+    FindUnreachedSections(files, dosPath, maps.size(), out);
   }
-  if (maps.empty()) out.push_back({file, 0, "the script has no section [MAP1]"});
   return maps;
 }
 
