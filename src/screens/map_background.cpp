@@ -23,13 +23,6 @@ constexpr int kStackBottomTile = 16;
 constexpr int kStackMiddleTile = 17;
 constexpr int kHazardTile = 23;
 
-// The map picture is a BMP file; a name given without an extension gets ".bmp", as
-// every base name of the game's data gets its extension from the code.
-std::string MapPicturePath(const Game& g, const std::string& picture) {
-  bool hasExtension = picture.find('.') != std::string::npos;
-  return CampaignPath(g, picture, hasExtension ? "" : ".bmp");
-}
-
 // A stacking obstacle's tile follows the stacking cells directly above and below it.
 int StackTile(const Game& g, int x, int y) {
   bool above = CellCode(g, x, y - 1) == 't';
@@ -122,6 +115,11 @@ std::string ObjectiveBanner(const std::string& objective) {
   return "";
 }
 
+std::string MapPictureFile(const std::string& picture) {
+  const bool hasExtension = picture.find('.') != std::string::npos;
+  return picture + (hasExtension ? "" : ".bmp");
+}
+
 void BuildMapBackground(Game& g) {
   LoadImageFile(g, g.screenBuffer, 0, CampaignPath(g, "gui", ".bsp"));
   CaptureBlock(g, g.fastModeImage, 0, 1, g.screenBuffer, 40, 40, 55, 55);
@@ -129,7 +127,8 @@ void BuildMapBackground(Game& g) {
   const std::string picture = WithoutTrailingBlanks(g.mapPicture);
   const bool hasPicture = !picture.empty();
   if (hasPicture) {
-    LoadBmp(g, 1, g.screenBuffer, MapPicturePath(g, picture), kMapLeft, kMapTop, g.palette);
+    LoadBmp(g, 1, g.screenBuffer, CampaignPath(g, MapPictureFile(picture), ""), kMapLeft, kMapTop,
+            g.palette);
   }
 
   for (Monster& m : g.monsterTable) m.kind = kNoMonster;

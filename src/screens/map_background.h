@@ -9,4 +9,7 @@ namespace runeward {
 void BuildMapBackground(Game& g);
 // The banner text after "Objective: " for an objective word.
 std::string ObjectiveBanner(const std::string& objective);
+// The file of a map picture, a BMP file: a name given without an extension gets ".bmp",
+// as every base name of the game's data gets its extension from the code.
+std::string MapPictureFile(const std::string& picture);
 }  // namespace runeward

@@ -5,6 +5,7 @@
 
 #include "check/map_solver.h"
 #include "graphics/image.h"
+#include "screens/map_background.h"
 #include "screens/selector.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
@@ -151,43 +152,47 @@ class Checker {
     ScreenImage(In(dir, "highscr.bsp"));
     if (Text(In(dir, "high.txt"))) ParseHighScores(files_, In(dir, "high.txt"), findings_);
     if (!Text(scriptPath)) return;
-    for (const MapSettings& map : ParseCampaignScript(files_, scriptPath, findings_)) {
-      const int line = map.line;
-      const std::string where = "map " + std::to_string(map.mapNumber);
-      for (auto [value, key] : {std::pair{&map.mapFileName, "filename"}, {&map.tilesetName, "tileset"},
-                                {&map.objective, "objective"}, {&map.screenWon, "screen-won"},
-                                {&map.screenLost, "screen-lost"}}) {
-        if (value->empty()) {
-          findings_.push_back({script, line, where + " has no \"" + key + "\""});
-        } else if (value != &map.objective && value->size() > 8) {
-          findings_.push_back({script, line, where + ": file name \"" + *value + "\" is longer than 8 characters"});
-        }
+    for (const MapSettings& map : ParseCampaignScript(files_, scriptPath, findings_)) CheckScriptMap(dir, script, map);
+  }
+
+  // One map of a campaign's script: its settings, the files they name, and whether the
+  // map can be won.
+  void CheckScriptMap(const std::string& dir, const std::string& script, const MapSettings& map) {
+    const int line = map.line;
+    const std::string where = "map " + std::to_string(map.mapNumber);
+    for (auto [value, key] : {std::pair{&map.mapFileName, "filename"}, {&map.tilesetName, "tileset"},
+                              {&map.objective, "objective"}, {&map.screenWon, "screen-won"},
+                              {&map.screenLost, "screen-lost"}}) {
+      if (value->empty()) {
+        findings_.push_back({script, line, where + " has no \"" + key + "\""});
+      } else if (value != &map.objective && value->size() > 8) {
+        findings_.push_back({script, line, where + ": file name \"" + *value + "\" is longer than 8 characters"});
       }
-      bool knownObjective = false;
-      for (const char* objective : kObjectives) knownObjective |= map.objective == objective;
-      if (!map.objective.empty() && !knownObjective)
-        findings_.push_back({script, line, where + ": unknown objective \"" + map.objective + "\""});
-      if (!map.tilesetName.empty()) Tileset(dir, map.tilesetName, script, line);
-      if (!map.screenWon.empty()) ScreenImage(In(dir, map.screenWon + ".bsp"), script, line);
-      if (!map.screenLost.empty()) ScreenImage(In(dir, map.screenLost + ".bsp"), script, line);
-      if (!map.mapPicture.empty()) {
-        const std::string picturePath = In(dir, map.mapPicture + ".bmp");
-        if (auto picture = Bytes(picturePath, script, line)) {
-          std::string problem = MapPictureProblem(*picture);
-          if (!problem.empty()) findings_.push_back({FindingName(picturePath), 0, problem});
-        }
-      }
-      for (auto [value, key] : {std::pair{map.cloudy, "cloudy"}, {map.rainy, "rainy"}}) {
-        if (value != 0 && value != 1)
-          findings_.push_back({script, line, where + ": \"" + key + "\" other than 0 or 1 shows nothing"});
-      }
-      auto rows = Map(dir, map.mapFileName, script, line);
-      if (!rows || !knownObjective) continue;
-      Verdict verdict = SolveMap(*rows, map.objective);
-      if (!verdict.winnable)
-        findings_.push_back({script, line, where + " (" + map.mapFileName + ", " + map.objective +
-                                               ") cannot be won: " + verdict.reason});
     }
+    bool knownObjective = false;
+    for (const char* objective : kObjectives) knownObjective |= map.objective == objective;
+    if (!map.objective.empty() && !knownObjective)
+      findings_.push_back({script, line, where + ": unknown objective \"" + map.objective + "\""});
+    if (!map.tilesetName.empty()) Tileset(dir, map.tilesetName, script, line);
+    if (!map.screenWon.empty()) ScreenImage(In(dir, map.screenWon + ".bsp"), script, line);
+    if (!map.screenLost.empty()) ScreenImage(In(dir, map.screenLost + ".bsp"), script, line);
+    if (!map.mapPicture.empty()) {
+      const std::string picturePath = In(dir, MapPictureFile(map.mapPicture));
+      if (auto picture = Bytes(picturePath, script, line)) {
+        std::string problem = MapPictureProblem(*picture);
+        if (!problem.empty()) findings_.push_back({FindingName(picturePath), 0, problem});
+      }
+    }
+    for (auto [value, key] : {std::pair{map.cloudy, "cloudy"}, {map.rainy, "rainy"}}) {
+      if (value != 0 && value != 1)
+        findings_.push_back({script, line, where + ": \"" + key + "\" other than 0 or 1 shows nothing"});
+    }
+    auto rows = Map(dir, map.mapFileName, script, line);
+    if (!rows || !knownObjective) return;
+    Verdict verdict = SolveMap(*rows, map.objective);
+    if (!verdict.winnable)
+      findings_.push_back({script, line, where + " (" + map.mapFileName + ", " + map.objective +
+                                             ") cannot be won: " + verdict.reason});
   }
 
   void CheckCustom() {

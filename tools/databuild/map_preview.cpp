@@ -73,7 +73,7 @@ Canvas Compose(const fs::path& dir, const MapSettings& map, const MapRows& file,
   Canvas screen = LoadScreen(dir / "gui.bsp");
   Canvas sheet = LoadScreen(dir / (map.tilesetName + ".bsp"));
   const bool picture = !map.mapPicture.empty();
-  if (picture) DrawBmp(screen, dir / (map.mapPicture + ".bmp"), kMapLeft, kMapTop);
+  if (picture) DrawBmp(screen, dir / MapPictureFile(map.mapPicture), kMapLeft, kMapTop);
 
   // The grid with its border, as the background pass leaves it.
   char grid[19][34] = {};

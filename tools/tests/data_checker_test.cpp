@@ -174,6 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "screen-lost, lost\r\nmap-picture, floor\r\n[/MAP1]\r\n");
                 t.Write("one/floor.bmp", std::string("BM") + std::string(2000, '\0'));
               },
+              "one/floor.bmp: needs the 40-byte BMP header"},
+        Spoil{"BadMapPictureNamedWithItsExtension",
+              [](DataCheckerTest& t) {
+                t.Write("one/local.dat",
+                        "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, item\r\nscreen-won, won\r\n"
+                        "screen-lost, lost\r\nmap-picture, floor.bmp\r\n[/MAP1]\r\n");
+                t.Write("one/floor.bmp", std::string("BM") + std::string(2000, '\0'));
+              },
               "one/floor.bmp: needs the 40-byte BMP header"}),
     [](const ::testing::TestParamInfo<Spoil>& info) { return std::string(info.param.name); });
 
