@@ -206,9 +206,12 @@ class Checker {
     const std::string listName = FindingName(listPath);
     if (!Text(listPath)) return;
     CustomLists lists = ParseCustomList(files_, listPath, findings_);
-    for (const TextItem& tileset : lists.tilesets) Tileset(dir, tileset.text, listName, tileset.line);
+    // The game reads these names 8 characters wide, so a longer name stands for the
+    // file named by its first 8.
+    const auto nameOfFile = [](const std::string& name) { return WithoutTrailingBlanks(FixedWidth(name, 8)); };
+    for (const TextItem& tileset : lists.tilesets) Tileset(dir, nameOfFile(tileset.text), listName, tileset.line);
     for (const TextItem& map : lists.maps) {
-      auto rows = Map(dir, map.text, listName, map.line);
+      auto rows = Map(dir, nameOfFile(map.text), listName, map.line);
       if (!rows) continue;
       // The player chooses the objective; the map must allow at least one of them.
       std::string reasons;

@@ -165,6 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                 t.Write("custom/c1.dat", MapText(rows));
               },
               "custom/custom.txt:1: custom map c1 cannot be won"},
+        Spoil{"CustomMapNameCutAsTheGameReadsIt",
+              [](DataCheckerTest& t) {
+                t.Write("custom/custom.txt", "c1andmore\r\n--------\r\nrock\r\n--------\r\n");
+                t.Write("custom/c1andmore.dat", MapText(kGoodMap));
+              },
+              "custom/custom.txt:1: custom/c1andmor.dat is missing"},
         Spoil{"CustomWithoutLoserPicture", [](DataCheckerTest& t) { Remove(t, "custom/loser1.bsp"); },
               "custom/loser1.bsp: missing"},
         Spoil{"BadMapPicture",
