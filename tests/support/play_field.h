@@ -17,6 +17,7 @@
 #include "flow/game.h"
 #include "graphics/image.h"
 #include "platform/random.h"
+#include "support/picture_files.h"
 #include "support/test_game.h"
 #include "world/monster_table.h"
 
@@ -35,13 +36,9 @@ struct Pixel {
 
 // A memory-image file of a whole screen buffer, every pixel `fill` except those given.
 inline std::string ScreenFile(int fill, const std::vector<Pixel>& pixels = {}) {
-  std::string data(64004, static_cast<char>(fill));
-  data[0] = 0x00; data[1] = 0x0A;  // width in bits: 2560
-  data[2] = static_cast<char>(200); data[3] = 0;
-  for (const Pixel& p : pixels) data[4 + 320 * p.y + p.x] = static_cast<char>(p.colour);
-  std::string file = {static_cast<char>(0xFD), 0, 0, 0, 0,
-                      static_cast<char>(64004 & 0xFF), static_cast<char>(64004 >> 8)};
-  return file + data;
+  Picture screen(320, 200, static_cast<uint8_t>(fill));
+  for (const Pixel& p : pixels) screen.At(p.x, p.y) = static_cast<uint8_t>(p.colour);
+  return BspFile(screen);
 }
 
 // Fills tile k with one colour (0 leaves it transparent).
