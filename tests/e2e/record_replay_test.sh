@@ -7,26 +7,9 @@ set -euo pipefail
 game=$1
 data=$2
 
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-cleanup() {
-  [[ -n "${game_pid:-}" ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-display=$(( 90 + RANDOM % 400 ))
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
+source "$(dirname "$0")/window_test_lib.sh"
+require_tools Xvfb xdotool python3
+start_display
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" SDL_AUDIODRIVER=dummy
 
 # Each run gets a fresh copy of the data: the game writes into it.
