@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xdotool python3)
+  packages+=(xvfb xdotool python3 libfuzzer-14-dev)
 fi
 
 missing=()

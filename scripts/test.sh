@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once with g++, once with clang under the address
-# and undefined-behaviour sanitizers.
+# and undefined-behaviour sanitizers; then every fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -17,3 +17,7 @@ run_suite build-test-gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebI
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-test-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRUNEWARD_SANITIZE=ON
+
+# Each fuzz target for FUZZ_SECONDS (30 by default), side by side, under the sanitizers.
+cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRUNEWARD_FUZZ=ON >/dev/null
+FUZZ_BUILD=build-test-fuzz FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
