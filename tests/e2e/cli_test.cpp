@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bundled_data.h"
 #include "support/run_program.h"
 #include "support/test_game.h"
 
@@ -90,15 +91,9 @@ TEST_F(CliTest, AMissingCampaignListIsAFatalFileError) {
   EXPECT_EQ(testing::ReadFile(screen).size(), 64000u);
 }
 
-// Runs on a copy of the bundled data: the game writes into its data directory, and the
-// build's own copy is shared by every test that runs at the same time.
-struct BundledDataCliTest : CliTest {
-  std::string data;
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(RUNEWARD_BUILD_DATA) / "global.dat"))
-        << "the bundled data has not been built in " << RUNEWARD_BUILD_DATA;
-    data = (dir / "data").string();
-    std::filesystem::copy(RUNEWARD_BUILD_DATA, data, std::filesystem::copy_options::recursive);
+struct BundledDataCliTest : testing::BundledDataTest {
+  testing::ProgramResult Run(const std::vector<std::string>& args) {
+    return testing::RunProgram(dir, args);
   }
 };
 
@@ -107,7 +102,7 @@ TEST_F(BundledDataCliTest, FrameLimitEndsTheRunAndTheWordsBecomeTheCommandTail) 
   // Without a script the run would end at the intro's first wait for a key, after its
   // first frame; the limit ends it as that frame is shown.
   testing::ProgramResult r = Run({"--headless", "--seed", "7", "--max-frames", "1", "--data",
-                                  data, "--dump", dump.string(), "forest",
+                                  data.string(), "--dump", dump.string(), "forest",
                                   "cave"});
   EXPECT_EQ(r.status, 0) << r.err;
   nlohmann::json state = nlohmann::json::parse(testing::ReadFile(dump));
@@ -126,7 +121,7 @@ TEST_F(BundledDataCliTest, ScriptedRunsRepeatExactlyAndWriteTheirFiles) {
   auto runOnce = [&](const std::string& name) {
     testing::ProgramResult r =
         Run({"--script", (dir / "play.txt").string(), "--seed", "11", "--data",
-             data, "--dump", (dir / name).string()});
+             data.string(), "--dump", (dir / name).string()});
     EXPECT_EQ(r.status, 0) << r.err;
     return nlohmann::json::parse(testing::ReadFile(dir / name));
   };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/bundled_data.h"
 #include "support/run_program.h"
 #include "support/test_game.h"
 
@@ -47,19 +48,7 @@ const char* kToSelector =
     "tap Enter\n"     // on to the selector
     "frames 3\n";
 
-struct GameRunTest : ::testing::Test {
-  fs::path dir = testing::MakeTempDataDir();
-  fs::path data = dir / "data";
-
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(fs::path(RUNEWARD_BUILD_DATA) / "global.dat"))
-        << "the bundled data is not built";
-    fs::copy(RUNEWARD_BUILD_DATA, data, fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+struct GameRunTest : testing::BundledDataTest {
 
   // The first campaign of the list, as the selector turns it into a directory.
   std::string FirstCampaign() {

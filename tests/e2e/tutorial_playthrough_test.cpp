@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/bundled_data.h"
 #include "support/run_program.h"
 #include "support/test_game.h"
 
@@ -28,20 +29,7 @@ int MapSections(const std::string& script) {
   return count;
 }
 
-struct TutorialPlaythroughTest : ::testing::Test {
-  fs::path dir = testing::MakeTempDataDir();
-  fs::path data = dir / "data";
-
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(fs::path(RUNEWARD_BUILD_DATA) / "global.dat"))
-        << "the bundled data is not built";
-    fs::copy(RUNEWARD_BUILD_DATA, data, fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-};
+using TutorialPlaythroughTest = testing::BundledDataTest;
 
 TEST_F(TutorialPlaythroughTest, EveryMapWonAndTheNameSaved) {
   ASSERT_EQ(ReadFile(data / "global.dat").rfind("tutorial,", 0), 0u)
