@@ -21,12 +21,6 @@ frames=800
 game_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-hold() {
-  xdotool windowfocus --sync "$window" keydown "$1"
-  sleep 0.3
-  xdotool windowfocus --sync "$window" keyup "$1"
-  sleep 0.3
-}
 sleep 0.5
 hold Return      # past the first picture
 sleep 1

@@ -16,12 +16,6 @@ SDL_AUDIODRIVER=dummy "$game" --data "$work/data" --seed 7 --max-frames 700 \
 game_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-hold() {  # hold a key long enough for the game to see it down, then release it
-  xdotool windowfocus --sync "$window" keydown "$1"
-  sleep 0.3
-  xdotool windowfocus --sync "$window" keyup "$1"
-  sleep 0.3
-}
 sleep 0.5
 hold Return          # past the first picture
 sleep 1

@@ -30,12 +30,6 @@ stop() {
   [[ $status -eq 0 ]] || fail "the game ended with $status"
 }
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
-hold() {  # a key (or a chord such as alt+Return) held long enough for a poll to see it
-  xdotool windowfocus --sync "$window" keydown "$1"
-  sleep 0.3
-  xdotool windowfocus --sync "$window" keyup "$1"
-  sleep 0.3
-}
 
 # 1. No settings file yet: the defaults (3 x 320x240), and a file that documents them.
 start --record "$work/keys.txt" --screen-out "$work/end.png"

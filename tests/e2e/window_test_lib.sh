@@ -2,6 +2,8 @@
 # directory removed at the end, and a virtual X display of its own.
 #   require_tools TOOL...  skips the test (status 77) when a tool is missing
 #   start_display          starts Xvfb on a free display and exports DISPLAY
+#   hold KEY               holds a key (or a chord such as alt+Return) in $window long
+#                          enough for the game's poll to see it down, then releases it
 # The caller may set game_pid; that process is stopped at the end as well.
 
 require_tools() {
@@ -30,4 +32,11 @@ start_display() {
   done
   [[ -s "$work/display" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+}
+
+hold() {
+  xdotool windowfocus --sync "$window" keydown "$1"
+  sleep 0.3
+  xdotool windowfocus --sync "$window" keyup "$1"
+  sleep 0.3
 }
