@@ -20,7 +20,7 @@
 #include "flow/map_grid.h"
 #include "flow/tileset.h"
 #include "graphics/image.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "screens/map_background.h"
 #include "support/picture_files.h"
 #include "world/monster_movement.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "flow/game.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 namespace runeward::fuzz {
 

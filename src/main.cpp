@@ -19,13 +19,13 @@
 #include "flow/state_dump.h"
 #include "graphics/keyboard.h"
 #include "platform/data_location.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/input_script.h"
 #include "platform/program_exit.h"
 #include "platform/recorder.h"
 #include "platform/screen_png.h"
-#include "platform/sdl_host.h"
-#include "platform/sdl_player_options.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_player_options.h"
 #include "platform/user_dirs.h"
 
 namespace {

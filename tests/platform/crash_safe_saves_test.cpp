@@ -21,7 +21,7 @@
 
 #include "flow/game.h"
 #include "graphics/image.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "support/test_game.h"
 
 namespace runeward {

@@ -14,7 +14,7 @@
 #include "flow/game.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/input_script.h"
 #include "platform/program_exit.h"
 #include "support/picture_files.h"

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "flow/game.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 namespace runeward::testing {
 

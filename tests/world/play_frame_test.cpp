@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flow/map_grid.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "world/play_screen_fixture.h"
 
 namespace runeward {

@@ -1,4 +1,4 @@
-#include "platform/sdl_gamepad.h"
+#include "platform/sdl/sdl_gamepad.h"
 
 #include <iostream>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/sdl_player_options.h"
+#include "platform/sdl/sdl_player_options.h"
 
 #include <fstream>
 #include <iostream>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 #include "platform/user_dirs.h"
 
 namespace runeward {

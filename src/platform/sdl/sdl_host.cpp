@@ -1,4 +1,4 @@
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 
@@ -16,7 +16,7 @@
 #include "platform/pc_keymap.h"
 #include "platform/program_exit.h"
 #include "platform/screen_png.h"
-#include "platform/sdl_gamepad.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/text_font.h"
 
 namespace runeward {
