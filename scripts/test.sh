@@ -8,7 +8,7 @@ jobs=$(nproc)
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DRUNEWARD_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
@@ -19,5 +19,5 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   -DRUNEWARD_SANITIZE=ON
 
 # Each fuzz target for FUZZ_SECONDS (30 by default), side by side, under the sanitizers.
-cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRUNEWARD_FUZZ=ON >/dev/null
+cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRUNEWARD_FUZZ=ON -DRUNEWARD_WERROR=ON >/dev/null
 FUZZ_BUILD=build-test-fuzz FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
