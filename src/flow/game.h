@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "audio/audio_sink.h"
+#include "audio/sound_log.h"
 #include "flow/map_grid.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -48,6 +50,9 @@ struct GameState {
 #undef RUNEWARD_NUMBER_FIELD
 #undef RUNEWARD_LONG_FIELD
 #undef RUNEWARD_TEXT_FIELD
+  // The tune the map's "music" key names, empty when it names none. Only the sound
+  // follows it, so it is kept out of the lists above and the dump.
+  std::string music;
 };
 
 // Word arrays that hold pixel blocks (see graphics/image.h).
@@ -111,6 +116,10 @@ struct Game : GameState {
   std::optional<std::string> errorMessage;
   // The row of the text screen's cursor (1-based), for the text-screen printers.
   int textCursorRow = 1;
+
+  // Sound: where it goes (not owned; none: silence), and what has been started.
+  audio::AudioSink* audio = nullptr;
+  audio::SoundLog soundLog;
 };
 
 }  // namespace runeward
