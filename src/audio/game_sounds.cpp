@@ -9,13 +9,18 @@ namespace {
 
 constexpr double kClockStart = 43200;  // 12:00:00, where the headless clock starts
 
+// The selector and the custom-map setup belong to no campaign, whichever was played last.
+bool CampaignSound(audio::Sound sound) {
+  return sound != audio::Sound::kMenuMove && sound != audio::Sound::kMenuChoose;
+}
+
 }  // namespace
 
 void PlaySound(Game& g, audio::Sound sound) {
   const int64_t frame = g.host.framesShown;
   g.soundLog.lastAsked[static_cast<size_t>(sound)] = frame;
   g.soundLog.Add({frame, g.host.SecondsSinceMidnight() - kClockStart, sound});
-  if (g.audio) g.audio->PlayEffect(sound, g.campaignDir);
+  if (g.audio) g.audio->PlayEffect(sound, CampaignSound(sound) ? g.campaignDir : std::string());
 }
 
 void PlaySoundOncePerPress(Game& g, audio::Sound sound) {

@@ -115,6 +115,12 @@ int OnSetting(void* user, const char* section, const char* rawName, const char* 
     SetFlag(r, name, value, s.gamepad);
   } else if (name == "stick_dead_zone") {
     SetNumber(r, name, value, kMinDeadZone, kMaxDeadZone, s.stickDeadZone);
+  } else if (name == "sound_volume") {
+    SetNumber(r, name, value, 0, kMaxVolume, s.soundVolume);
+  } else if (name == "music_volume") {
+    SetNumber(r, name, value, 0, kMaxVolume, s.musicVolume);
+  } else if (name == "step_sound") {
+    SetFlag(r, name, value, s.stepSound);
   } else {
     r.Report("unknown setting '" + name + "'; ignored");
   }
@@ -180,7 +186,13 @@ std::string SettingsTemplate() {
          ";gamepad = " + Shown(d.gamepad) + "\n"
          "; How far (percent) a stick must be pushed before it counts, " +
          std::to_string(kMinDeadZone) + " to " + std::to_string(kMaxDeadZone) + ".\n"
-         ";stick_dead_zone = " + std::to_string(d.stickDeadZone) + "\n";
+         ";stick_dead_zone = " + std::to_string(d.stickDeadZone) + "\n"
+         "; How loud the sound effects and the music are, 0 (silent) to " +
+         std::to_string(kMaxVolume) + " percent; F9 mutes both and brings them back.\n"
+         ";sound_volume = " + std::to_string(d.soundVolume) + "\n"
+         ";music_volume = " + std::to_string(d.musicVolume) + "\n"
+         "; The hero's steps are heard (false: every other sound, but not the steps).\n"
+         ";step_sound = " + Shown(d.stepSound) + "\n";
 }
 
 }  // namespace runeward

@@ -125,5 +125,39 @@ TEST(Settings, Files) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Settings, TheSoundSettings) {
+  struct Case {
+    std::string text;
+    int soundVolume, musicVolume;
+    bool stepSound;
+    std::string message;  // the one message expected, if any
+  } cases[] = {
+      {"sound_volume = 40\nmusic_volume = 0\nstep_sound = false\n", 40, 0, false, ""},
+      {"sound_volume = 0\nmusic_volume = 100\nstep_sound = yes\n", 0, 100, true, ""},
+      {"sound_volume = 101\n", 100, 100, true,
+       "s.ini:1: 'sound_volume' is a whole number from 0 to 100, not '101'; using 100"},
+      {"music_volume = -1\n", 100, 100, true,
+       "s.ini:1: 'music_volume' is a whole number from 0 to 100, not '-1'; using 100"},
+      {"step_sound = quiet\n", 100, 100, true,
+       "s.ini:1: 'step_sound' is true or false, not 'quiet'; using true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SettingsResult r = ParseSettings(c.text, "s.ini");
+    EXPECT_EQ(r.settings.soundVolume, c.soundVolume);
+    EXPECT_EQ(r.settings.musicVolume, c.musicVolume);
+    EXPECT_EQ(r.settings.stepSound, c.stepSound);
+    if (c.message.empty()) {
+      EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+    } else {
+      ASSERT_EQ(r.messages.size(), 1u);
+      EXPECT_EQ(r.messages[0], c.message);
+    }
+  }
+  for (const char* name : {";sound_volume = 100", ";music_volume = 100", ";step_sound = true"}) {
+    EXPECT_NE(SettingsTemplate().find(name), std::string::npos) << name;
+  }
+}
+
 }  // namespace
 }  // namespace runeward

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/host.h"
@@ -30,6 +31,8 @@ struct SdlHostOptions {
   // the first poll after a displayed frame or while the game is blocked, the points a
   // replayed script can find again.
   InputRecorder* recorder = nullptr;
+  // F9, a key of the window like F11 and F12: mutes the sound and brings it back.
+  std::function<void()> muteKey;
 };
 
 // Opens the window; throws std::runtime_error when there is no display to open it on.
