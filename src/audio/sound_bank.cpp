@@ -6,7 +6,7 @@
 
 #include "audio/wav.h"
 #include "platform/dos_path.h"
-#include "platform/files.h"
+#include "platform/program_exit.h"
 
 namespace runeward::audio {
 
