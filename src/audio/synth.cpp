@@ -260,7 +260,7 @@ EffectParams ParseEffect(std::string_view text) {
         Count(key, values, 0, 0);
         if (!any) throw std::runtime_error("\"layer\" starts a second layer: the first needs its keys before it");
         if (effect.layers.size() == 8) throw std::runtime_error("at most 8 layers");
-        effect.layers.push_back(layer);
+        effect.layers.push_back(layer);  // `layer` is not to be used after this
       } else if (key == "note") {
         Count(key, values, 1, 1);
         layer.frequency = NoteFrequency(values[0]);
@@ -274,7 +274,7 @@ EffectParams ParseEffect(std::string_view text) {
       } else if (!SetVoiceKey(layer.voice, key, values)) {
         throw std::runtime_error("unknown key \"" + key + "\"");
       }
-      if (layer.voice.sustainNote) throw std::runtime_error("\"sustain note\" is for the instruments of tunes");
+      if (effect.layers.back().voice.sustainNote) throw std::runtime_error("\"sustain note\" is for the instruments of tunes");
       any = true;
     } catch (const std::runtime_error& error) {
       throw std::runtime_error("line " + std::to_string(number) + ": " + error.what());
