@@ -117,12 +117,18 @@ bool SetVoiceKey(Voice& voice, const std::string& key, const std::vector<std::st
     voice.vibratoDepth = Number(key, values[0], 0, 12);
     voice.vibratoRate = Number(key, values[1], 0, 50);
   } else if (key == "arpeggio") {
-    Count(key, values, 1, 16);
+    voice.arpeggioOnce = !values.empty() && values.back() == "once";
+    std::vector<std::string> steps(values.begin(), values.end() - (voice.arpeggioOnce ? 1 : 0));
+    Count(key, steps, 1, 16);
     voice.arpeggio.clear();
-    for (const auto& word : values) voice.arpeggio.push_back(Number(key, word, -48, 48));
+    for (const auto& word : steps) voice.arpeggio.push_back(Number(key, word, -48, 48));
   } else if (key == "arpeggio_rate") voice.arpeggioRate = one(0, 200);
   else if (key == "lowpass") {
     Count(key, values, 1, 2);
+    if (values.size() == 1 && values[0] == "0") {
+      voice.lowpass = voice.lowpassEnd = 0;  // off
+      return true;
+    }
     voice.lowpass = Number(key, values[0], 20, 20000);
     voice.lowpassEnd = values.size() == 2 ? Number(key, values[1], 20, 20000) : voice.lowpass;
   } else if (key == "seed") voice.seed = static_cast<uint32_t>(one(0, 4294967295.0));
@@ -152,11 +158,15 @@ void RenderVoice(const Voice& voice, double frequency, double held, std::vector<
   const double edge = (high - low) / 2;
 
   NoiseGenerator noise(voice.seed);
-  float held_noise = noise.Next();
+  float heldNoise = noise.Next();
   double phase = 0, low1 = 0, low2 = 0;
   const bool filtered = voice.lowpass > 0;
   const double cutoffRatio = filtered ? voice.lowpassEnd / voice.lowpass : 1;
 
+  // Pitch and cutoff change slowly: they are worked out once every kControlSamples.
+  constexpr size_t kControlSamples = 16;
+  double step = 0, filterCoefficient = 0;
+  const double top = voice.wave == Wave::kNoise ? rate : rate * 0.45;
   for (size_t i = 0; i < count; ++i) {
     const double t = i / rate;
     double envelope;
@@ -167,16 +177,20 @@ void RenderVoice(const Voice& voice, double frequency, double held, std::vector<
       envelope = fall > 0 ? fall * fall : 0;
     }
 
-    double semitones = voice.slide * t;
-    if (voice.vibratoDepth > 0) semitones += voice.vibratoDepth * std::sin(2 * kPi * voice.vibratoRate * t);
-    if (!voice.arpeggio.empty()) {
-      size_t k = voice.arpeggioRate > 0 ? static_cast<size_t>(t * voice.arpeggioRate) % voice.arpeggio.size() : 0;
-      semitones += voice.arpeggio[k];
+    if (i % kControlSamples == 0) {
+      double semitones = voice.slide * t;
+      if (voice.vibratoDepth > 0) semitones += voice.vibratoDepth * std::sin(2 * kPi * voice.vibratoRate * t);
+      if (!voice.arpeggio.empty()) {
+        size_t k = voice.arpeggioRate > 0 ? static_cast<size_t>(t * voice.arpeggioRate) : 0;
+        k = voice.arpeggioOnce ? std::min(k, voice.arpeggio.size() - 1) : k % voice.arpeggio.size();
+        semitones += voice.arpeggio[k];
+      }
+      step = std::clamp(frequency * std::exp2(semitones / 12.0), 1.0, top) / rate;
+      if (filtered) {
+        double cutoff = voice.lowpass * std::pow(cutoffRatio, static_cast<double>(i) / count);
+        filterCoefficient = 1 - std::exp(-2 * kPi * std::min(cutoff, rate * 0.45) / rate);
+      }
     }
-    double f = frequency * std::exp2(semitones / 12.0);
-    const double top = voice.wave == Wave::kNoise ? rate : rate * 0.45;
-    f = std::clamp(f, 1.0, top);
-    const double step = f / rate;
 
     double value = 0;
     switch (voice.wave) {
@@ -191,19 +205,17 @@ void RenderVoice(const Voice& voice, double frequency, double held, std::vector<
       case Wave::kTriangle: value = 1 - 4 * std::abs(phase - 0.5); break;
       case Wave::kSaw: value = 2 * phase - 1 - Blep(phase, step); break;
       case Wave::kSine: value = std::sin(2 * kPi * phase); break;
-      case Wave::kNoise: value = held_noise; break;
+      case Wave::kNoise: value = heldNoise; break;
     }
     phase += step;
     while (phase >= 1) {
       phase -= 1;
-      if (voice.wave == Wave::kNoise) held_noise = noise.Next();
+      if (voice.wave == Wave::kNoise) heldNoise = noise.Next();
     }
 
     if (filtered) {
-      double cutoff = voice.lowpass * std::pow(cutoffRatio, static_cast<double>(i) / count);
-      double a = 1 - std::exp(-2 * kPi * std::min(cutoff, rate * 0.45) / rate);
-      low1 += a * (value - low1);
-      low2 += a * (low1 - low2);
+      low1 += filterCoefficient * (value - low1);
+      low2 += filterCoefficient * (low1 - low2);
       value = low2;
     }
     out[start + i] += static_cast<float>(voice.volume * envelope * value);
@@ -214,7 +226,7 @@ std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> words;
   std::string word;
   for (char c : line) {
-    if (c == '#') break;
+    if (c == '#' && word.empty()) break;  // a comment; F#3 is a note
     if (c == ' ' || c == '\t' || c == '\r') {
       if (!word.empty()) words.push_back(std::move(word));
       word.clear();
@@ -248,7 +260,7 @@ EffectParams ParseEffect(std::string_view text) {
         Count(key, values, 0, 0);
         if (!any) throw std::runtime_error("\"layer\" starts a second layer: the first needs its keys before it");
         if (effect.layers.size() == 8) throw std::runtime_error("at most 8 layers");
-        effect.layers.push_back(layer);
+        effect.layers.push_back(layer);  // `layer` is not to be used after this
       } else if (key == "note") {
         Count(key, values, 1, 1);
         layer.frequency = NoteFrequency(values[0]);
@@ -262,7 +274,7 @@ EffectParams ParseEffect(std::string_view text) {
       } else if (!SetVoiceKey(layer.voice, key, values)) {
         throw std::runtime_error("unknown key \"" + key + "\"");
       }
-      if (layer.voice.sustainNote) throw std::runtime_error("\"sustain note\" is for the instruments of tunes");
+      if (effect.layers.back().voice.sustainNote) throw std::runtime_error("\"sustain note\" is for the instruments of tunes");
       any = true;
     } catch (const std::runtime_error& error) {
       throw std::runtime_error("line " + std::to_string(number) + ": " + error.what());

@@ -4,7 +4,8 @@
 // a low-pass filter. A sound effect is a few such voices ("layers") mixed together; the
 // tunes play their notes on the same voices.
 //
-// Effects are written as text, one `key value...` a line, '#' starting a comment:
+// Effects are written as text, one `key value...` a line; a word that begins with '#'
+// starts a comment:
 //
 //   wave square          square, triangle, saw, sine or noise
 //   duty 0.25            the square's high part of each period, 0.05..0.95
@@ -16,9 +17,11 @@
 //   volume 0.5           the peak, as a part of full scale (0..1)
 //   slide 12             the pitch moves this many semitones a second (negative: down)
 //   vibrato 0.3 6        depth in semitones, rate in Hz
-//   arpeggio 0 4 7       semitones added in turn to the pitch ...
+//   arpeggio 0 4 7       semitones added in turn to the pitch, over and over (with a last
+//                        word `once`: one time through, then the last one is held) ...
 //   arpeggio_rate 20     ... this many steps a second
-//   lowpass 3000 500     the low-pass cutoff in Hz, gliding to the second value (optional)
+//   lowpass 3000 500     the low-pass cutoff in Hz, gliding to the second value (optional);
+//                        `lowpass 0` turns it off
 //   seed 7               starts the noise generator (the same seed, the same noise)
 //   delay 0.05           the layer starts this many seconds after the sound
 //   layer                starts another layer, a copy of the one before it
@@ -46,6 +49,7 @@ struct Voice {
   double slide = 0;          // semitones a second
   double vibratoDepth = 0, vibratoRate = 0;  // semitones, Hz
   std::vector<double> arpeggio;              // semitones, cycled
+  bool arpeggioOnce = false;                 // ... or played once, holding the last
   double arpeggioRate = 0;                   // steps a second
   double lowpass = 0, lowpassEnd = 0;        // cutoff in Hz at the start and end; 0: off
   uint32_t seed = 1;
@@ -77,7 +81,7 @@ double VoiceLength(const Voice& voice, double held);
 // Adds a voice playing `frequency` from sample `start` of `out` (which grows as needed).
 void RenderVoice(const Voice& voice, double frequency, double held, std::vector<float>& out, size_t start);
 
-// Splits a line into words, dropping a '#' comment.
+// Splits a line into words, dropping the comment from a word that begins with '#' on.
 std::vector<std::string> SplitWords(std::string_view line);
 
 // Reads an effect; a fault throws std::runtime_error "line N: ...".

@@ -52,7 +52,8 @@ Tune ParseTune(std::string_view text) {
   enum class Section { kTop, kInstrument, kVoice } section = Section::kTop;
   Voice* instrument = nullptr;
   int barStart = 0;  // the step of the last bar line, for the bar check
-  int loopLine = 0, number = 0;
+  int loopLine = 0, number = 0, lastLine = 1;
+  std::vector<int> voiceLines;
   bool tempoGiven = false;
   size_t at = 0;
   auto checkBar = [&](int upTo, int line) {
@@ -68,6 +69,7 @@ Tune ParseTune(std::string_view text) {
     ++number;
     auto words = SplitWords(line);
     if (words.empty()) continue;
+    lastLine = number;
     try {
       const std::string& key = words[0];
       std::vector<std::string> values(words.begin() + 1, words.end());
@@ -82,6 +84,7 @@ Tune ParseTune(std::string_view text) {
           if (!tune.instruments.count(values[0])) throw std::runtime_error("no instrument \"" + values[0] + "\" before this voice");
           if (tune.voices.size() == 8) throw std::runtime_error("at most 8 voices");
           tune.voices.push_back({values[0], {}, 0});
+          voiceLines.push_back(number);
           barStart = 0;
           section = Section::kVoice;
         }
@@ -123,12 +126,12 @@ Tune ParseTune(std::string_view text) {
     throw std::runtime_error("line " + std::to_string(line) + ": " + message);
   };
   if (!tempoGiven) fail(1, "the tune has no \"tempo\"");
-  if (tune.voices.empty()) fail(number, "the tune has no voice");
+  if (tune.voices.empty()) fail(lastLine, "the tune has no voice");
   tune.steps = tune.voices.front().steps;
   for (size_t v = 0; v < tune.voices.size(); ++v) {
-    if (tune.voices[v].steps == 0) fail(number, "voice " + std::to_string(v + 1) + " has no notes");
+    if (tune.voices[v].steps == 0) fail(voiceLines[v], "voice " + std::to_string(v + 1) + " has no notes");
     if (tune.voices[v].steps != tune.steps)
-      fail(number, "voice " + std::to_string(v + 1) + " is " + std::to_string(tune.voices[v].steps) +
+      fail(voiceLines[v], "voice " + std::to_string(v + 1) + " is " + std::to_string(tune.voices[v].steps) +
                        " steps long, voice 1 " + std::to_string(tune.steps));
   }
   if (tune.loopStep >= tune.steps)

@@ -97,11 +97,16 @@ TEST(SynthTest, SlideAndVibratoMoveThePitch) {
 }
 
 TEST(SynthTest, ArpeggioStepsThroughItsNotes) {
-  Pcm pcm = RenderEffect(ParseEffect("wave sine\nfreq 400\narpeggio 0 7 12\narpeggio_rate 10\nattack 0.005\nsustain 0.4\n"));
-  const double expected[] = {400, 400 * std::exp2(7 / 12.0), 800};
-  for (int k = 0; k < 3; ++k) {
-    double pitch = PitchByZeroCrossings(pcm, Samples(k * 0.1 + 0.01), Samples(k * 0.1 + 0.09));
-    EXPECT_NEAR(pitch, expected[k], expected[k] * 0.015) << "step " << k;
+  // Over and over, or once through and then held on its last note.
+  const std::string tone = "wave sine\nfreq 400\narpeggio_rate 10\nattack 0.005\nsustain 0.5\n";
+  Pcm cycled = RenderEffect(ParseEffect(tone + "arpeggio 0 7 12\n"));
+  Pcm once = RenderEffect(ParseEffect(tone + "arpeggio 0 7 12 once\n"));
+  const double fifth = 400 * std::exp2(7 / 12.0);
+  const double cycledPitch[] = {400, fifth, 800, 400, fifth}, oncePitch[] = {400, fifth, 800, 800, 800};
+  for (int k = 0; k < 5; ++k) {
+    size_t from = Samples(k * 0.1 + 0.01), to = Samples(k * 0.1 + 0.09);
+    EXPECT_NEAR(PitchByZeroCrossings(cycled, from, to), cycledPitch[k], cycledPitch[k] * 0.015) << "step " << k;
+    EXPECT_NEAR(PitchByZeroCrossings(once, from, to), oncePitch[k], oncePitch[k] * 0.015) << "step " << k;
   }
 }
 
@@ -197,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"volume loud\n", "line 1: \"volume\" needs a number, not \"loud\""},
         ErrorCase{"attack 0.1 0.2\n", "line 1: \"attack\" takes 1 value, not 2"},
         ErrorCase{"vibrato 0.5\n", "line 1: \"vibrato\" takes 2 values, not 1"},
+        ErrorCase{"arpeggio once\n", "line 1: \"arpeggio\" takes 1 to 16 values, not 0"},
         ErrorCase{"note H2\n", "line 1: \"H2\" is not a note such as C4, F#3 or Bb5"},
         ErrorCase{"layer\nwave sine\n", "line 1: \"layer\" starts a second layer: the first needs its keys before it"},
         ErrorCase{"wave sine\nsustain note\n", "line 2: \"sustain note\" is for the instruments of tunes"},
