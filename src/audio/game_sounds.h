@@ -19,7 +19,7 @@ void PlaySoundOncePerPress(Game& g, audio::Sound sound);
 // The tune of the intro and the campaign selector.
 void PlayTitleMusic(Game& g);
 // The tune of the map just read from the campaign script: its "music" key, else the
-// tune named like the campaign's directory.
+// tune named like the campaign's directory; a custom map's is "custom".
 void PlayMapMusic(Game& g);
 
 }  // namespace runeward

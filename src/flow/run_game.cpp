@@ -34,7 +34,6 @@ void PlayCustomMap(Game& g) {
   g.campaignDir = "custom";
   g.screenWon = "winner1";
   g.screenLost = "loser1";
-  g.music.clear();
   PlayMapMusic(g);
   LoadTileSheet(g);
   LoadMap(g);

@@ -86,8 +86,11 @@ TEST_F(GameSoundsTest, TheMapsTuneIsItsMusicKeyElseTheCampaigns) {
   t.game.music = "boss";
   PlayMapMusic(t.game);
   PlayTitleMusic(t.game);
+  t.game.playMode = 1;
+  t.game.campaignDir = "custom";
+  PlayMapMusic(t.game);
   EXPECT_EQ(sink.asked, (std::vector<std::string>{"music quest in 'quest'", "music boss in 'quest'",
-                                                  "music title in ''"}));
+                                                  "music title in ''", "music custom in ''"}));
 }
 
 }  // namespace
