@@ -225,7 +225,10 @@ int main(int argc, char** argv) {
     if (!options.screenPath.empty()) WriteScreenFile(*host, options.screenPath);
     if (recorder) {
       std::ofstream out(player.recordPath, std::ios::binary);
-      out << recorder->Script(host->framesShown);
+      // Not stopped by the game: ended by the frame limit or by a script that ran out.
+      const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&
+                               end.exit != ExitName(ExitReason::kScriptEnd);
+      out << recorder->Script(host->framesShown, gameStopped);
       if (!out.flush()) throw std::runtime_error("cannot write the recording " + player.recordPath);
     }
   } catch (const std::exception& e) {

@@ -212,6 +212,7 @@ class SdlHost final : public Host {
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
+        if (options_.recorder) options_.recorder->WindowClosed();
         throw ProgramExit{ExitReason::kFatalStop};
       case SDL_WINDOWEVENT:
         dirty_ = true;
