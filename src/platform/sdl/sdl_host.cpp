@@ -39,12 +39,36 @@ uint32_t Rgb6(const std::array<uint8_t, 768>& table, int index) {
   return 0xFF000000u | (c(0) << 16) | (c(1) << 8) | c(2);
 }
 
+// Where no display can be opened, SDL falls back on a video driver that draws into memory
+// only: the game would play on unseen and never end. Such a driver is used only when the
+// player asked for one (SDL_VIDEODRIVER); otherwise the run stops here and says why.
+void RequireVisibleVideoDriver() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && *asked) return;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy" && driver != "evdev") return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string where = "no display was found";
+  if (x11 && *x11) {
+    where = std::string("the display ") + x11 + " cannot be opened";
+  } else if (wayland && *wayland) {
+    where = std::string("the Wayland display ") + wayland + " cannot be opened";
+  } else {
+    where += " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  throw std::runtime_error(where + ": no window can be shown; 'runeward --headless --script FILE' "
+                                   "plays without one");
+}
+
 class SdlHost final : public Host {
  public:
   explicit SdlHost(SdlHostOptions options) : options_(std::move(options)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
+    RequireVisibleVideoDriver();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const int rowsShown = options_.aspectCorrection ? 240 : 200;
     int scale = options_.scale > 0 ? options_.scale : 3;
