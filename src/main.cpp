@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
   if (options.dataDir.empty()) {
     try {
       options.dataDir = DataDirToPlay(RUNEWARD_DEFAULT_DATA, RUNEWARD_INSTALLED_DATA,
-                                      RUNEWARD_INSTALLED_BINDIR, userDirs.DataCopy())
+                                      RUNEWARD_INSTALLED_BINDIR, userDirs.DataCopy(),
+                                      RUNEWARD_DATA_FROM_BINDIR)
                             .string();
     } catch (const std::exception& e) {
       std::cerr << "runeward: " << e.what() << '\n';
