@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The player's key bindings in a real window under a virtual X display: with walk-left
 # bound to A alone, an A held in the first map walks the hero left and reaches the game
-# as its Left key, while Left itself does nothing. A key bound to two actions is
-# reported with the file and the line.
+# as its Left key, while Left itself does nothing; a name typed into the high-score
+# table keeps its letters. A key bound to two actions is reported with the file and the
+# line.
 set -euo pipefail
 game=$1
 data=$2
@@ -53,6 +54,33 @@ play_holding() {
 
 play_holding a "$work/a.json"
 play_holding Left "$work/left.json"
+
+# A name typed into the high-score table keeps its letters, bound keys or not: leave
+# the map with Escape, with a table that takes any score, and type "as".
+for _ in 1 2 3 4 5 6 7 8 9 10; do printf 'Nobody\r\n0\r\n'; done >"$work/data/tutorial/high.txt"
+"$game" --data "$work/data" --seed 7 >"$work/game-name.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
+sleep 0.5
+hold Return          # past the first picture
+sleep 1
+hold Return          # past the logo
+sleep 0.5
+hold Return          # the first campaign
+sleep 1.5
+hold Escape          # leave it: the high-score table
+sleep 1.5
+xdotool windowfocus --sync "$window" type --delay 150 as
+hold Return          # the name is entered
+xdotool windowfocus --sync "$window" type x   # the table is saved; the game ends
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -TERM "$game_pid" 2>/dev/null || true
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+[[ $status -eq 0 ]] || fail "the game ended with $status"
+grep -q '^as' "$work/data/tutorial/high.txt" ||
+  fail "the typed name is not 'as': $(tr '\r\n' '|' <"$work/data/tutorial/high.txt")"
 
 grep -q "settings.ini:4: 'a' is bound to 'walk_left' on line 3 already; 'fast_on' keeps its default keys" \
   "$work/game-a.log" || fail "the key bound twice is not reported"
