@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                 rows[1][2] = '*';
                 t.Write("one/m1.dat", MapText(rows));
               },
-              "one/m1.dat: 2 hero starts"},
+              "one/m1.dat:2:3: another hero start"},
         Spoil{"ShortHighScores", [](DataCheckerTest& t) { t.Write("one/high.txt", "Name    \r\n 5 \r\n"); },
               "one/high.txt: fewer than ten entries"},
         Spoil{"ScoreNotANumber",
