@@ -80,6 +80,7 @@ Keys in play:
   . (full stop)                   wait a turn
   keypad + / keypad -             fast animation on / off
   Escape                          leave the map
+  Backspace, then Backspace       start the map again, as a lost map starts again
 Keys in the selector:
   Up, Down                        choose a campaign
   Enter                           play it
