@@ -7,6 +7,9 @@ namespace runeward::audio {
 
 namespace {
 
+constexpr double kLongestTune = 300;   // seconds
+constexpr double kMostRinging = 2000;  // seconds of all the notes together, over some 40 in a tune
+
 int WholeNumber(const std::string& key, const std::vector<std::string>& values, int low, int high) {
   if (values.size() != 1) throw std::runtime_error("\"" + key + "\" takes 1 value");
   size_t used = 0;
@@ -39,6 +42,7 @@ TuneNote ReadNote(const std::string& word, int step) {
     double frequency = NoteFrequency(name);
     if (frequency == 0) throw std::runtime_error("\"" + word + "\" is not a note (C4, F#3:2, C4+E4:4, r:2)");
     note.frequencies.push_back(frequency);
+    if (note.frequencies.size() > 8) throw std::runtime_error("\"" + word + "\" holds more than 8 notes");
     if (plus == std::string::npos) break;
     at = plus + 1;
   }
@@ -134,6 +138,20 @@ Tune ParseTune(std::string_view text) {
       fail(voiceLines[v], "voice " + std::to_string(v + 1) + " is " + std::to_string(tune.voices[v].steps) +
                        " steps long, voice 1 " + std::to_string(tune.steps));
   }
+  // Limits that keep a tune from taking the game's memory or time at start-up.
+  const double seconds = tune.steps * tune.SecondsPerStep();
+  if (seconds > kLongestTune)
+    fail(lastLine, "the tune lasts " + std::to_string(std::lround(seconds)) + " s, more than " +
+                       std::to_string(std::lround(kLongestTune)));
+  double ringing = 0;
+  for (const TuneVoice& voice : tune.voices) {
+    const Voice& instrument = tune.instruments.at(voice.instrument);
+    for (const TuneNote& note : voice.notes)
+      ringing += static_cast<double>(note.frequencies.size()) * VoiceLength(instrument, note.length * tune.SecondsPerStep());
+  }
+  if (ringing > kMostRinging)
+    fail(lastLine, "its notes ring for " + std::to_string(std::lround(ringing)) + " s in all, more than " +
+                       std::to_string(std::lround(kMostRinging)));
   if (tune.loopStep >= tune.steps)
     fail(loopLine, "the loop starts at step " + std::to_string(tune.loopStep) + ", but the tune is " +
                        std::to_string(tune.steps) + " steps long");

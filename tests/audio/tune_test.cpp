@@ -72,6 +72,12 @@ struct ErrorCase {
   std::string text, message;
 };
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 class TuneErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(TuneErrorTest, NamesTheLine) {
@@ -104,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{kHead + "voice lead\nC4:4\nvoice bell\nC4:2\n", "line 16: voice 2 is 2 steps long, voice 1 4"},
         ErrorCase{kHead + "voice lead\nC4:4\nvoice bell\n", "line 16: voice 2 has no notes"},
         ErrorCase{kHead, "line 13: the tune has no voice"},
-        ErrorCase{kHead + "loop 4\nvoice lead\nC4:4\n", "line 14: the loop starts at step 4, but the tune is 4 steps long"}));
+        ErrorCase{kHead + "loop 4\nvoice lead\nC4:4\n", "line 14: the loop starts at step 4, but the tune is 4 steps long"},
+        ErrorCase{kHead + "voice lead\nC3+D3+E3+F3+G3+A3+B3+C4+D4\n",
+                  "line 15: \"C3+D3+E3+F3+G3+A3+B3+C4+D4\" holds more than 8 notes"},
+        // 2404 steps of 1/8 s: 300.5 s.
+        ErrorCase{kHead + "voice lead\nC4:1000 C4:1000 C4:404\n", "line 15: the tune lasts 301 s, more than 300"},
+        // 2000 chords of two bell notes in 250 s, each note ringing for half a second.
+        ErrorCase{kHead + "voice bell\n" + Repeat("C4+E4 ", 2000) + "\n",
+                  "line 15: its notes ring for 2008 s in all, more than 2000"}));
 
 }  // namespace
 }  // namespace runeward::audio
