@@ -1,5 +1,6 @@
 #include "audio/tune.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -164,18 +165,28 @@ RenderedTune RenderTune(const Tune& tune) {
   const size_t total = sampleAt(tune.steps);
   const size_t loopStart = sampleAt(tune.loopStep);
 
-  std::vector<float> mix(total, 0.0f);
+  // The notes before the loop (the lead-in) and those of the loop apart: the loop is heard
+  // again and again, the lead-in only once.
+  std::vector<float> mix(total, 0.0f), leadIn(loopStart, 0.0f);
   for (const TuneVoice& voice : tune.voices) {
     const Voice& instrument = tune.instruments.at(voice.instrument);
     for (const TuneNote& note : voice.notes) {
+      std::vector<float>& out = note.step < tune.loopStep ? leadIn : mix;
       for (double frequency : note.frequencies)
-        RenderVoice(instrument, frequency, note.length * tune.SecondsPerStep(), mix, sampleAt(note.step));
+        RenderVoice(instrument, frequency, note.length * tune.SecondsPerStep(), out, sampleAt(note.step));
     }
   }
   // What rings on past the end is heard, when the tune loops, over the start of the loop.
   const size_t loopLength = total - loopStart;
   for (size_t i = total; i < mix.size(); ++i) mix[loopStart + (i - total) % loopLength] += mix[i];
   mix.resize(total);
+  // The lead-in fades out of what still rings as the loop begins, which would otherwise be
+  // heard at every turn of the loop.
+  const size_t fade = std::min<size_t>(loopStart, kSampleRate / 50);
+  for (size_t i = 0; i < loopStart; ++i) {
+    float keep = i + fade < loopStart ? 1.0f : static_cast<float>(loopStart - i) / static_cast<float>(fade + 1);
+    mix[i] += leadIn[i] * keep;
+  }
 
   RenderedTune rendered;
   rendered.pcm = ToPcm(mix);

@@ -59,7 +59,8 @@ struct RenderedTune {
 };
 
 // The tune once through; the notes that ring on past its end are laid over the start of
-// the loop, so that it joins without a seam.
+// the loop, so that it joins without a seam, and those of the lead-in before the loop fade
+// out as it begins (in 20 ms), so that they are not heard at every turn.
 RenderedTune RenderTune(const Tune& tune);
 
 }  // namespace runeward::audio

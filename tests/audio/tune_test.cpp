@@ -58,8 +58,16 @@ TEST(TuneTest, WhatRingsPastTheEndIsHeardAtTheLoopStart) {
   EXPECT_LT(std::abs(end - start), 2000);
 }
 
-TEST(TuneTest, RendersAMinuteWellUnderASecondOfWork) {
-  // Not timed: the length is what matters here, a minute of four busy voices.
+TEST(TuneTest, TheLeadInIsNotHeardAgainAtEveryTurnOfTheLoop) {
+  // The bell struck in the lead-in would ring on into the loop, which itself is silent.
+  RenderedTune rendered = RenderTune(ParseTune(kHead + "loop 4\nvoice bell\nr:3 C5 r:4\n"));
+  ASSERT_EQ(rendered.loopStart, 22050u);
+  EXPECT_GT(Peak(rendered.pcm, 16538, 21000), 5000);
+  EXPECT_LT(Peak(rendered.pcm, 22040, 22050), 200);  // faded out, not cut off
+  EXPECT_EQ(Peak(rendered.pcm, 22050, 44100), 0);
+}
+
+TEST(TuneTest, ABusyMinuteOfChordsIsAMinuteLong) {
   std::string text = kHead + "tempo 120\nvoice lead\n";
   for (int i = 0; i < 120; ++i) text += "C4 E4 G4 C5 ";
   text += "\nvoice bell\n";
