@@ -159,7 +159,10 @@ void RenderVoice(const Voice& voice, double frequency, double held, std::vector<
 
   NoiseGenerator noise(voice.seed);
   float heldNoise = noise.Next();
-  double phase = 0, low1 = 0, low2 = 0;
+  // The triangle and the saw start where they cross zero on the way up, as the sine does,
+  // so that a note does not begin with a jump to the bottom of its wave.
+  double phase = voice.wave == Wave::kTriangle ? 0.25 : voice.wave == Wave::kSaw ? 0.5 : 0;
+  double low1 = 0, low2 = 0;
   const bool filtered = voice.lowpass > 0;
   const double cutoffRatio = filtered ? voice.lowpassEnd / voice.lowpass : 1;
 

@@ -1,11 +1,15 @@
 #include "audio/tune.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace runeward::audio {
 
 namespace {
+
+constexpr double kLongestTune = 300;   // seconds
+constexpr double kMostRinging = 2000;  // seconds of all the notes together, over some 40 in a tune
 
 int WholeNumber(const std::string& key, const std::vector<std::string>& values, int low, int high) {
   if (values.size() != 1) throw std::runtime_error("\"" + key + "\" takes 1 value");
@@ -39,6 +43,7 @@ TuneNote ReadNote(const std::string& word, int step) {
     double frequency = NoteFrequency(name);
     if (frequency == 0) throw std::runtime_error("\"" + word + "\" is not a note (C4, F#3:2, C4+E4:4, r:2)");
     note.frequencies.push_back(frequency);
+    if (note.frequencies.size() > 8) throw std::runtime_error("\"" + word + "\" holds more than 8 notes");
     if (plus == std::string::npos) break;
     at = plus + 1;
   }
@@ -101,7 +106,6 @@ Tune ParseTune(std::string_view text) {
           if (voice.steps > 100000) throw std::runtime_error("the voice is too long");
         }
       } else if (key == "tempo") {
-        if (values.size() != 1) throw std::runtime_error("\"tempo\" takes 1 value");
         tune.tempo = WholeNumber(key, values, 20, 400);
         tempoGiven = true;
       } else if (key == "steps") {
@@ -134,6 +138,20 @@ Tune ParseTune(std::string_view text) {
       fail(voiceLines[v], "voice " + std::to_string(v + 1) + " is " + std::to_string(tune.voices[v].steps) +
                        " steps long, voice 1 " + std::to_string(tune.steps));
   }
+  // Limits that keep a tune from taking the game's memory or time at start-up.
+  const double seconds = tune.steps * tune.SecondsPerStep();
+  if (seconds > kLongestTune)
+    fail(lastLine, "the tune lasts " + std::to_string(std::lround(seconds)) + " s, more than " +
+                       std::to_string(std::lround(kLongestTune)));
+  double ringing = 0;
+  for (const TuneVoice& voice : tune.voices) {
+    const Voice& instrument = tune.instruments.at(voice.instrument);
+    for (const TuneNote& note : voice.notes)
+      ringing += static_cast<double>(note.frequencies.size()) * VoiceLength(instrument, note.length * tune.SecondsPerStep());
+  }
+  if (ringing > kMostRinging)
+    fail(lastLine, "its notes ring for " + std::to_string(std::lround(ringing)) + " s in all, more than " +
+                       std::to_string(std::lround(kMostRinging)));
   if (tune.loopStep >= tune.steps)
     fail(loopLine, "the loop starts at step " + std::to_string(tune.loopStep) + ", but the tune is " +
                        std::to_string(tune.steps) + " steps long");
@@ -146,18 +164,28 @@ RenderedTune RenderTune(const Tune& tune) {
   const size_t total = sampleAt(tune.steps);
   const size_t loopStart = sampleAt(tune.loopStep);
 
-  std::vector<float> mix(total, 0.0f);
+  // The notes before the loop (the lead-in) and those of the loop apart: the loop is heard
+  // again and again, the lead-in only once.
+  std::vector<float> mix(total, 0.0f), leadIn(loopStart, 0.0f);
   for (const TuneVoice& voice : tune.voices) {
     const Voice& instrument = tune.instruments.at(voice.instrument);
     for (const TuneNote& note : voice.notes) {
+      std::vector<float>& out = note.step < tune.loopStep ? leadIn : mix;
       for (double frequency : note.frequencies)
-        RenderVoice(instrument, frequency, note.length * tune.SecondsPerStep(), mix, sampleAt(note.step));
+        RenderVoice(instrument, frequency, note.length * tune.SecondsPerStep(), out, sampleAt(note.step));
     }
   }
   // What rings on past the end is heard, when the tune loops, over the start of the loop.
   const size_t loopLength = total - loopStart;
   for (size_t i = total; i < mix.size(); ++i) mix[loopStart + (i - total) % loopLength] += mix[i];
   mix.resize(total);
+  // The lead-in fades out of what still rings as the loop begins, which would otherwise be
+  // heard at every turn of the loop.
+  const size_t fade = std::min<size_t>(loopStart, kSampleRate / 50);
+  for (size_t i = 0; i < loopStart; ++i) {
+    float keep = i + fade < loopStart ? 1.0f : static_cast<float>(loopStart - i) / static_cast<float>(fade + 1);
+    mix[i] += leadIn[i] * keep;
+  }
 
   RenderedTune rendered;
   rendered.pcm = ToPcm(mix);

@@ -11,8 +11,9 @@
 //   voice NAME           the note lines that follow are played on instrument NAME
 //
 // A note line holds notes such as `C4`, `F#3:2` (two steps; one without a length),
-// chords `C4+E4+G4:4`, rests `r:4` and bar lines `|`. Every voice must be as long as the
-// others.
+// chords `C4+E4+G4:4` (up to 8 notes), rests `r:4` and bar lines `|`. Every voice must be
+// as long as the others (at most 8 voices), the tune at most 5 minutes long and all of its
+// notes together ring for at most 2000 seconds.
 
 #include <cstddef>
 #include <map>
@@ -58,7 +59,8 @@ struct RenderedTune {
 };
 
 // The tune once through; the notes that ring on past its end are laid over the start of
-// the loop, so that it joins without a seam.
+// the loop, so that it joins without a seam, and those of the lead-in before the loop fade
+// out as it begins (in 20 ms), so that they are not heard at every turn.
 RenderedTune RenderTune(const Tune& tune);
 
 }  // namespace runeward::audio

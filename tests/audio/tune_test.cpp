@@ -58,8 +58,16 @@ TEST(TuneTest, WhatRingsPastTheEndIsHeardAtTheLoopStart) {
   EXPECT_LT(std::abs(end - start), 2000);
 }
 
-TEST(TuneTest, RendersAMinuteWellUnderASecondOfWork) {
-  // Not timed: the length is what matters here, a minute of four busy voices.
+TEST(TuneTest, TheLeadInIsNotHeardAgainAtEveryTurnOfTheLoop) {
+  // The bell struck in the lead-in would ring on into the loop, which itself is silent.
+  RenderedTune rendered = RenderTune(ParseTune(kHead + "loop 4\nvoice bell\nr:3 C5 r:4\n"));
+  ASSERT_EQ(rendered.loopStart, 22050u);
+  EXPECT_GT(Peak(rendered.pcm, 16538, 21000), 5000);
+  EXPECT_LT(Peak(rendered.pcm, 22040, 22050), 200);  // faded out, not cut off
+  EXPECT_EQ(Peak(rendered.pcm, 22050, 44100), 0);
+}
+
+TEST(TuneTest, ABusyMinuteOfChordsIsAMinuteLong) {
   std::string text = kHead + "tempo 120\nvoice lead\n";
   for (int i = 0; i < 120; ++i) text += "C4 E4 G4 C5 ";
   text += "\nvoice bell\n";
@@ -71,6 +79,12 @@ TEST(TuneTest, RendersAMinuteWellUnderASecondOfWork) {
 struct ErrorCase {
   std::string text, message;
 };
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 class TuneErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -104,7 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{kHead + "voice lead\nC4:4\nvoice bell\nC4:2\n", "line 16: voice 2 is 2 steps long, voice 1 4"},
         ErrorCase{kHead + "voice lead\nC4:4\nvoice bell\n", "line 16: voice 2 has no notes"},
         ErrorCase{kHead, "line 13: the tune has no voice"},
-        ErrorCase{kHead + "loop 4\nvoice lead\nC4:4\n", "line 14: the loop starts at step 4, but the tune is 4 steps long"}));
+        ErrorCase{kHead + "loop 4\nvoice lead\nC4:4\n", "line 14: the loop starts at step 4, but the tune is 4 steps long"},
+        ErrorCase{kHead + "voice lead\nC3+D3+E3+F3+G3+A3+B3+C4+D4\n",
+                  "line 15: \"C3+D3+E3+F3+G3+A3+B3+C4+D4\" holds more than 8 notes"},
+        // 2404 steps of 1/8 s: 300.5 s.
+        ErrorCase{kHead + "voice lead\nC4:1000 C4:1000 C4:404\n", "line 15: the tune lasts 301 s, more than 300"},
+        // 2000 chords of two bell notes in 250 s, each note ringing for half a second.
+        ErrorCase{kHead + "voice bell\n" + Repeat("C4+E4 ", 2000) + "\n",
+                  "line 15: its notes ring for 2008 s in all, more than 2000"}));
 
 }  // namespace
 }  // namespace runeward::audio
