@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # F9 in a window under a virtual display, with SDL's disk audio driver standing in for
 # the sound card: the intro's tune is heard, F9 silences it, F9 brings it back, and the
-# game never sees the key.
+# game never sees the key. Without a sound card the game plays on, silent, and says so
+# in one line.
 #   sound_mute_key_test.sh RUNEWARD DATA_DIR
 set -euo pipefail
 source "$(dirname "$0")/window_test_lib.sh"
@@ -49,3 +50,13 @@ if best < 2 * rate: sys.exit("FAIL: F9 did not silence the sound for the two sec
 if loud(before) < rate // 2 or loud(after) < rate // 2:
     sys.exit("FAIL: the tune is not heard before the first F9 and after the second")
 PY
+
+# No audio device: one line on the standard error, and the game goes on as ever.
+printf 'idle\ntap Enter\nframes 20\n' >"$work/short.txt"
+status=0
+SDL_AUDIODRIVER=nosuchdriver timeout 60 "$game" --data "$data" --window --script "$work/short.txt" \
+  --max-frames 50 --dump "$work/silent.json" 2>"$work/silent.log" || status=$?
+[[ $status -eq 0 ]] || { cat "$work/silent.log"; echo "FAIL: without sound the game ended with $status"; exit 1; }
+grep -Eq '"exit": "(script-end|frame-limit)"' "$work/silent.json" || { echo "FAIL: the silent run did not play on"; exit 1; }
+[[ $(grep -c . "$work/silent.log") -eq 1 ]] && grep -q '^runeward: no sound: ' "$work/silent.log" ||
+  { echo "FAIL: not one line about the missing sound:"; cat "$work/silent.log"; exit 1; }
