@@ -255,10 +255,11 @@ void Files::Close(int channel) {
   channels_.erase(it);
   if (closing.mode == OpenMode::kWriteText) {
     PutInPlace(closing.file, closing.tempPath, closing.target, closing.dosPath);
-    return;
+  } else {
+    // Binary writes are flushed as they are made, so closing loses nothing more.
+    std::fclose(closing.file);
   }
-  // Binary writes are flushed as they are made, so closing loses nothing more.
-  std::fclose(closing.file);
+  if (!closing.readOnly && afterChange) afterChange();
 }
 
 void Files::CloseAll() {
@@ -360,6 +361,7 @@ void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> 
     throw FileError(ErrorName(err), dosPath);
   }
   PutInPlace(created.file, created.path, target, dosPath);
+  if (afterChange) afterChange();
 }
 
 void Files::DeleteFile(const std::string& dosPath) {
@@ -369,6 +371,7 @@ void Files::DeleteFile(const std::string& dosPath) {
     throw FileError(IsDirectory(path.parent_path()) ? "File not found" : "Path not found", dosPath);
   }
   if (::unlink(path.c_str()) != 0) throw FileError(ErrorName(errno), dosPath);
+  if (afterChange) afterChange();
 }
 
 int Files::NextFreeChannel() const {

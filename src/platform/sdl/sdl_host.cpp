@@ -164,6 +164,7 @@ class SdlHost final : public Host {
     if (!recorder || blocked || framesShown != lastInputFrame_) {
       lastInputFrame_ = framesShown;
       if (recorder) recorder->BeginPoll(framesShown, blocked);
+      if (options_.beforeEvents) options_.beforeEvents();
       SDL_Event event;
       while (SDL_PollEvent(&event)) Handle(event);
     }
@@ -292,10 +293,11 @@ class SdlHost final : public Host {
   void HandleKey(const SDL_KeyboardEvent& key) {
     if (HostKey(key) || options_.script) return;
     std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
+    // The keys of play go through the player's bindings, also while the game reads typed
+    // keys, so that a key let go meanwhile is not taken as still held.
+    std::vector<uint8_t> bytes = playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN);
     if (HasKeySink()) {
-      if (!pc) return;
-      if (pc->extended) SendKeyByte(0xE0);
-      SendKeyByte(key.type == SDL_KEYDOWN ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
+      for (uint8_t byte : bytes) SendKeyByte(byte);
       return;
     }
     if (key.type != SDL_KEYDOWN) return;
@@ -423,6 +425,7 @@ class SdlHost final : public Host {
   std::deque<std::string> typed_;
   std::set<SDL_Scancode> hostKeysDown_;  // host keys that went down and are not up yet
   std::unique_ptr<SdlGamepads> gamepads_;
+  PlayKeys playKeys_{options_.keys};
   int64_t lastInputFrame_ = -1;  // the frame after which input was last taken
 };
 
