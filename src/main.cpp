@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "flow/game.h"
 #include "flow/run_game.h"
 #include "flow/state_dump.h"
@@ -46,6 +47,7 @@ struct Options {
   bool window = false;
   int64_t maxFrames = 0;
   bool stats = false;
+  std::string editPath;  // --edit: the map file to edit
   std::vector<std::string> words;
 };
 
@@ -65,10 +67,14 @@ struct RunEnd {
   int status = kExitOk;
 };
 
-RunEnd Run(Game& g, const std::string& commandTail) {
+RunEnd Run(Game& g, const std::string& commandTail, const std::string& editPath) {
   RunEnd end;
   try {
-    RunGame(g, commandTail);
+    if (editPath.empty()) {
+      RunGame(g, commandTail);
+    } else {
+      EditMapFile(g, editPath);
+    }
     end.exit = ExitName(ExitReason::kProgramEnd);
   } catch (const ProgramExit& e) {
     end.exit = ExitName(e.reason);
@@ -128,6 +134,9 @@ int main(int argc, char** argv) {
   app.add_flag("--stats", options.stats,
                "at the end, print the frames shown, the virtual and the real seconds and the "
                "frames per real second");
+  app.add_option("--edit", options.editPath,
+                 "start in the map editor on FILE, a map file inside the data directory")
+      ->type_name("FILE");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   app.add_option("WORD", options.words, "the command tail: the name of a map to start with")
@@ -192,6 +201,7 @@ int main(int argc, char** argv) {
 
   Game game(*host, options.dataDir);
   game.fixedSeed = options.seed;
+  game.editMap = EditCustomMap;
   if (script) {
     script->SetOutputs(ScriptRunner::Outputs{
         .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, file); },
@@ -203,7 +213,7 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  RunEnd end = Run(game, JoinWords(options.words));
+  RunEnd end = Run(game, JoinWords(options.words), options.editPath);
   RemoveKeyboardHook(game);
   game.files.CloseAll();
   if (options.stats) {

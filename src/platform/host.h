@@ -71,6 +71,24 @@ class Host {
   // frame. blocked: the game is waiting for input that has not come yet.
   virtual void Poll(bool blocked) = 0;
 
+  // --- Pointer and typed text for the map editor ----------------------------------
+  // The mouse in pixels of the 320x200 picture (x and y -1 while it is off the picture),
+  // its buttons, and the wheel's steps not yet taken (up positive). Only the map editor
+  // reads them; nothing of play does.
+  struct Pointer {
+    int x = -1, y = -1;
+    bool left = false, right = false;
+    int wheel = 0;
+    bool operator==(const Pointer&) const = default;
+  };
+  Pointer pointer;
+  // Characters typed while the keyboard hook is in place, oldest first, for the editor,
+  // which takes them; a host fills it only while typedTextWanted is set and it has a
+  // keyboard that types (TypesText).
+  std::string typedWhileHooked;
+  bool typedTextWanted = false;
+  virtual bool TypesText() const { return false; }
+
   // --- Time ------------------------------------------------------------------------
   virtual double SecondsSinceMidnight() = 0;
   // Spend delay units of the frame pacing (50 microseconds each).

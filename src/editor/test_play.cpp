@@ -1,0 +1,88 @@
+#include "editor/test_play.h"
+
+#include "editor/editor_view.h"
+#include "flow/map_grid.h"
+#include "flow/run_game.h"
+#include "flow/tileset.h"
+#include "graphics/image.h"
+#include "graphics/keyboard.h"
+#include "screens/map_background.h"
+#include "world/sparks.h"
+
+namespace runeward::editor {
+
+namespace {
+
+constexpr int16_t kCustomMap = 1;  // a map of its own: won or lost ends the play loop
+
+// What the test play changes of the game, put back afterwards.
+struct SavedGame {
+  explicit SavedGame(const Game& g)
+      : state(g), grid(g.mapGrid), monsters(g.monsterTable), effects(g.effectList) {}
+  void Restore(Game& g) const {
+    static_cast<GameState&>(g) = state;
+    g.mapGrid = grid;
+    g.monsterTable = monsters;
+    g.effectList = effects;
+  }
+  GameState state;
+  MapGrid grid;
+  MonsterTable monsters;
+  EffectList effects;
+};
+
+// Whether the screen buffer holds the picture of the file (the one a won or lost map
+// uncovered last).
+bool ShowsPicture(Game& g, const std::string& name) {
+  const std::string path = CampaignPath(g, name, ".bsp");
+  if (g.files.FileExists(path) == 0) return false;
+  std::array<int16_t, kScreenBufferWords> picture{};
+  LoadImageFile(g, picture, 0, path);
+  return std::equal(picture.begin() + 2, picture.end(), g.screenBuffer.begin() + 2);
+}
+
+}  // namespace
+
+void TestPlay(Game& g, Session& s) {
+  const Grid& grid = s.map.grid();
+  if (CountCode(grid, '*') != 1) {
+    s.message = "A map needs one start to be played";
+    return;
+  }
+  if (CountMonsters(grid) > kMaxMonsters) {
+    s.message = "More than 20 monsters cannot be played";
+    return;
+  }
+  for (const std::string& picture : {g.screenWon, g.screenLost}) {
+    if (g.files.FileExists(CampaignPath(g, picture, ".bsp")) == 0) {
+      s.message = "No picture '" + picture + "' for the map's end";
+      return;
+    }
+  }
+
+  const SavedGame saved(g);
+  WaitForKeyRelease(g, kAnyKey);
+  PutMapIntoGame(g, grid);
+  g.playMode = kCustomMap;
+  g.keys = g.arrows = g.magic = 0;
+  g.score = g.mapStartScore = 0;
+  g.turnTaken = 0;
+  g.burstOn = 0;
+  g.arrowFlying = 0;
+  g.fastMode = 0;
+  ClearEffects(g);
+  BuildMapBackground(g);
+  PlayLoop(g);
+
+  const bool won = ShowsPicture(g, g.screenWon);
+  const bool lost = ShowsPicture(g, g.screenLost);
+  WaitForKeyRelease(g, kAnyKey);
+  saved.Restore(g);
+  s.composedFrom.clear();
+  s.message = won && lost ? "Test play over: won or lost"
+              : won       ? "Test play over: won"
+              : lost      ? "Test play over: lost"
+                          : "Test play left";
+}
+
+}  // namespace runeward::editor
