@@ -4,7 +4,6 @@
 #include "flow/map_grid.h"
 #include "flow/run_game.h"
 #include "flow/tileset.h"
-#include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "screens/map_background.h"
 #include "world/sparks.h"
@@ -14,6 +13,7 @@ namespace runeward::editor {
 namespace {
 
 constexpr int16_t kCustomMap = 1;  // a map of its own: won or lost ends the play loop
+constexpr int kEscapeKey = 1;
 
 // What the test play changes of the game, put back afterwards.
 struct SavedGame {
@@ -31,15 +31,8 @@ struct SavedGame {
   EffectList effects;
 };
 
-// Whether the screen buffer holds the picture of the file (the one a won or lost map
-// uncovered last).
-bool ShowsPicture(Game& g, const std::string& name) {
-  const std::string path = CampaignPath(g, name, ".bsp");
-  if (g.files.FileExists(path) == 0) return false;
-  std::array<int16_t, kScreenBufferWords> picture{};
-  LoadImageFile(g, picture, 0, path);
-  return std::equal(picture.begin() + 2, picture.end(), g.screenBuffer.begin() + 2);
-}
+// A lost custom map sets the score it started with to 0; nothing else of play does.
+constexpr int16_t kNotLost = -1;
 
 }  // namespace
 
@@ -72,17 +65,17 @@ void TestPlay(Game& g, Session& s) {
   g.fastMode = 0;
   ClearEffects(g);
   BuildMapBackground(g);
+  g.mapStartScore = kNotLost;
+  const uint32_t escapes = s.presses[kEscapeKey];
   PlayLoop(g);
 
-  const bool won = ShowsPicture(g, g.screenWon);
-  const bool lost = ShowsPicture(g, g.screenLost);
+  // The map was lost, left with Escape (the only other way out of the play loop) or won.
+  const bool lost = g.mapStartScore != kNotLost;
+  const bool left = !lost && s.presses[kEscapeKey] != escapes;
   WaitForKeyRelease(g, kAnyKey);
   saved.Restore(g);
   s.composedFrom.clear();
-  s.message = won && lost ? "Test play over: won or lost"
-              : won       ? "Test play over: won"
-              : lost      ? "Test play over: lost"
-                          : "Test play left";
+  s.message = lost ? "Test play over: lost" : left ? "Test play left" : "Test play over: won";
 }
 
 }  // namespace runeward::editor
