@@ -15,7 +15,8 @@ struct MapFinding {
   bool error = false;        // the map cannot be played or won as it is
 };
 
-// file: the map's name in the messages; objective: a word of the campaign script.
+// file: the map's name in the messages; objective: a word of the campaign script (empty
+// for a custom map, which must be winnable for one of the objectives its player picks).
 std::vector<MapFinding> FindProblems(const std::string& file, const Grid& grid,
                                      const std::string& objective);
 

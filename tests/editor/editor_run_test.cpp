@@ -175,6 +175,27 @@ INSTANTIATE_TEST_SUITE_P(
         TrialCase{"Left", "", "tap Esc\n", "Test play left"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EditorRunTest, FindingsTakeTheCursorToTheirCell) {
+  // The item walled in at (10, 5), the objective the item's.
+  std::string map = kTrialMap;
+  map.replace(32 * 1 + 3, 1, " ");
+  map.replace(32 * 4 + 9, 3, "www");
+  map.replace(32 * 5 + 9, 3, "wiw");
+  map.replace(32 * 6 + 9, 3, "www");
+  WriteFile(data / "custom", "trial.dat", map);
+  std::string s = "idle\ntap F3\ntap Left\ntap F3\ntap F4\n" + DumpAt("list.json");
+  s += "tap Enter\n";
+  auto result = Run({"--edit", "custom/trial.dat"}, s);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto list = Dump("list.json")["editor"];
+  EXPECT_EQ(list["panel"], "findings");
+  EXPECT_GE(list["findings"], 1);
+  const auto end = Dump()["editor"];
+  EXPECT_EQ(end["panel"], "map");
+  EXPECT_EQ(end["cursorX"], 10);
+  EXPECT_EQ(end["cursorY"], 5);
+}
+
 TEST_F(EditorRunTest, EscapeWithUnsavedChangesAsks) {
   WriteFile(data / "custom", "trial.dat", kTrialMap);
   const std::string edit = "idle\ntap Right\ntap Right\ntap Right\ntap K\ntap Esc\n";
