@@ -260,8 +260,8 @@ void HandleMouse(Game& g, Session& s) {
     if (s.panel == Panel::kPalette) s.panelRow = CodeIndex(s.code);
     g.host.pointer.wheel = 0;
   }
-  const bool leftDown = p.left && !before.left;
-  const bool rightDown = p.right && !before.right;
+  const bool leftDown = p.leftPresses != before.leftPresses;
+  const bool rightDown = p.rightPresses != before.rightPresses;
   if (s.panel == Panel::kPalette) {
     if (leftDown) {
       if (auto entry = PaletteEntryAtPixel(p.x, p.y)) {
@@ -291,7 +291,8 @@ void HandleMouse(Game& g, Session& s) {
     s.map.BeginStroke();
     Report(s, s.map.PaintInStroke(*cell, s.code));
     s.strokeCell = cell;
-  } else if (p.left && s.strokeCell && cell && !(*cell == *s.strokeCell)) {
+  } else if (s.strokeCell && cell && !(*cell == *s.strokeCell)) {
+    // Still held, or let go since the last look: the drag reaches where it is now.
     for (Cell c : LineTo(*s.strokeCell, *cell)) Report(s, s.map.PaintInStroke(c, s.code));
     s.strokeCell = cell;
   }
@@ -321,7 +322,8 @@ void HandleInput(Game& g, Session& s) {
     for (int i = 0; i < kKeyCount; ++i) {
       if (Pressed(g, s, i)) return true;
     }
-    return g.host.pointer.left != s.pointerBefore.left || g.host.pointer.right != s.pointerBefore.right;
+    return g.host.pointer.leftPresses != s.pointerBefore.leftPresses ||
+           g.host.pointer.rightPresses != s.pointerBefore.rightPresses;
   }();
   if (anyPress) s.message.clear();
   HandleTypedText(g, s);

@@ -79,7 +79,7 @@ void HeadlessHost::MovePointer(int x, int y) {
 }
 
 void HeadlessHost::SetButton(int button, bool down) {
-  (button == 0 ? pointer.left : pointer.right) = down;
+  pointer.SetButton(button, down);
 }
 
 void HeadlessHost::TypeCharacters(const std::string& text) {

@@ -76,7 +76,7 @@ class SdlHost final : public Host {
       });
       options_.script->ConnectPointer(ScriptRunner::PointerLinks{
           .movePointer = [this](int x, int y) { pointer.x = x, pointer.y = y; },
-          .setButton = [this](int button, bool down) { (button ? pointer.right : pointer.left) = down; },
+          .setButton = [this](int button, bool down) { pointer.SetButton(button, down); },
           .turnWheel = [this](int steps) { pointer.wheel += steps; },
       });
     }
@@ -262,8 +262,8 @@ class SdlHost final : public Host {
     }
     if (event.type != SDL_MOUSEMOTION) {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      if (event.button.button == SDL_BUTTON_LEFT) pointer.left = down;
-      if (event.button.button == SDL_BUTTON_RIGHT) pointer.right = down;
+      if (event.button.button == SDL_BUTTON_LEFT) pointer.SetButton(0, down);
+      if (event.button.button == SDL_BUTTON_RIGHT) pointer.SetButton(1, down);
     }
     const int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
     const int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
