@@ -317,7 +317,6 @@ bool InputWaiting(const Game& g, const Session& s) {
 }
 
 void HandleInput(Game& g, Session& s) {
-  const Panel panel = s.panel;
   const bool anyPress = [&] {
     for (int i = 0; i < kKeyCount; ++i) {
       if (Pressed(g, s, i)) return true;
@@ -326,15 +325,16 @@ void HandleInput(Game& g, Session& s) {
            g.host.pointer.rightPresses != s.pointerBefore.rightPresses;
   }();
   if (anyPress) s.message.clear();
+  // The pointer first: a key pressed after a move of the mouse acts where it points.
+  HandleMouse(g, s);
   HandleTypedText(g, s);
-  switch (panel) {
+  switch (s.panel) {
     case Panel::kNone: HandleMapKeys(g, s); break;
     case Panel::kPalette: HandlePaletteKeys(g, s); break;
     case Panel::kSettings: HandleSettingsKeys(g, s); break;
     case Panel::kFindings: HandleFindingsKeys(g, s); break;
     case Panel::kAskToLeave: HandleLeaveKeys(g, s); break;
   }
-  if (panel == s.panel || s.panel == Panel::kNone) HandleMouse(g, s);
   for (int i = 0; i < kKeyCount; ++i) {
     s.heldFrames[i] = g.keyState[i] != 0 ? s.heldFrames[i] + 1 : 0;
   }

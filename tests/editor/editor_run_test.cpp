@@ -196,6 +196,32 @@ TEST_F(EditorRunTest, FindingsTakeTheCursorToTheirCell) {
   EXPECT_EQ(end["cursorY"], 5);
 }
 
+TEST_F(EditorRunTest, EOnTheCustomSetupEditsTheChosenMapAndComesBack) {
+  // The setup: the second map, the night, then E.
+  std::string s = "idle\ntap Enter\nidle\ntap Enter\nframes 3\ntap C\nframes 1\n";
+  s += "tap Right\nframes 1\ntap Down\nframes 1\ntap Right\nframes 1\n" + DumpAt("setup.json");
+  s += "tap E\nframes 2\n" + DumpAt("editing.json");
+  s += "tap F2\n" + DumpAt("tileset.json") + "tap Esc\nframes 3\n";
+  auto result = Run({}, s);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto setup = Dump("setup.json");
+  EXPECT_TRUE(setup["editor"].is_null());
+  const auto editing = Dump("editing.json")["editor"];
+  ASSERT_FALSE(editing.is_null());
+  const std::string list = ReadFile(data / "custom" / "custom.txt");
+  const std::string second = list.substr(list.find('\n') + 1, list.find('\r', list.find('\n')) - list.find('\n') - 1);
+  EXPECT_EQ(editing["file"], "custom\\" + second + ".dat");
+  EXPECT_EQ(editing["dirty"], false);
+  EXPECT_EQ(Dump("editing.json")["state"]["night"], 1) << "the night chosen on the setup";
+  EXPECT_NE(Dump("tileset.json")["editor"]["tileset"], editing["tileset"]) << "F2: the next tileset";
+
+  // Back on the setup screen, its state as it was.
+  const auto back = Dump();
+  EXPECT_TRUE(back["editor"].is_null());
+  EXPECT_EQ(back["state"], setup["state"]);
+  EXPECT_EQ(back["screenHash"], setup["screenHash"]);
+}
+
 TEST_F(EditorRunTest, EscapeWithUnsavedChangesAsks) {
   WriteFile(data / "custom", "trial.dat", kTrialMap);
   const std::string edit = "idle\ntap Right\ntap Right\ntap Right\ntap K\ntap Esc\n";
