@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The editor in a real window under a virtual X display: mouse clicks and a drag sent
 # with xdotool paint the cells they point at, once at the default size (the picture
-# shown 4:3) and once with --no-aspect (square pixels). The window is closed as a
+# shown 4:3) and once with --no-aspect (square pixels); typed codes land on the cursor. The window is closed as a
 # desktop closes it; the state dump then holds the editor's rows.
 set -euo pipefail
 game=$1
@@ -49,6 +49,13 @@ run() {
   sleep 0.3
   xdotool mousemove --window "$window" $(point 9 9 "$pictureW" "$pictureH") click 1
   sleep 0.5
+  # Keys: a typed code goes to the cursor (where the pointer last was), an arrow moves it.
+  xdotool key --window "$window" k
+  sleep 0.3
+  xdotool key --window "$window" Right
+  sleep 0.3
+  xdotool key --window "$window" dollar
+  sleep 0.5
 
   kill -TERM "$game_pid"
   wait "$game_pid" || true
@@ -60,9 +67,9 @@ rows = editor["rows"]
 print(sys.argv[2], "rows 5 and 9:", repr(rows[5]), repr(rows[9]))
 assert rows[5][5] == "w", rows[5]
 assert rows[5].count("w") == 3, rows[5]
-assert rows[9][8:14] == "w wwww", rows[9]
-assert rows[9].count("w") == 7, rows[9]
-assert editor["undo"] == 3, editor["undo"]
+assert rows[9][8:14] == "wk$www", rows[9]
+assert rows[9].count("w") == 6, rows[9]
+assert editor["undo"] == 5, editor["undo"]
 PY
 }
 
