@@ -98,7 +98,11 @@ int AddToCampaignScript(Files& files, const MapPlace& place, const GameState& lo
   int sections = 0;
   if (files.FileExists(script) == 1) {
     std::vector<tools::Finding> ignored;
-    sections = static_cast<int>(tools::ParseCampaignScript(files, script, ignored).size());
+    const auto maps = tools::ParseCampaignScript(files, script, ignored);
+    sections = static_cast<int>(maps.size());
+    for (const tools::MapSettings& map : maps) {
+      if (Lower(WithoutTrailingBlanks(map.mapFileName)) == Lower(place.name)) return -map.mapNumber;
+    }
     files.OpenBinaryForReading(1, script);
     const std::vector<uint8_t> bytes = files.ReadBytes(1, static_cast<size_t>(files.FileLength(1)));
     files.Close(1);

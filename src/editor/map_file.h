@@ -32,7 +32,9 @@ void SaveMapGrid(Files& files, const std::string& dosPath, const Grid& grid);
 // tileset, the pictures, night, weather, the monsters' looks), numbered n.
 std::string ScriptSection(int n, const std::string& mapName, const GameState& look);
 // Adds the map as the next section of directory\local.dat (a new script when there is
-// none), saved as safely as the map; gives the section's number. Throws FileError.
+// none), saved as safely as the map; gives the section's number. A map the script
+// already plays is not added again: that gives minus the number of its section.
+// Throws FileError.
 int AddToCampaignScript(Files& files, const MapPlace& place, const GameState& look);
 
 }  // namespace runeward::editor

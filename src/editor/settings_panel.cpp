@@ -70,7 +70,8 @@ void AddMapToCampaign(Game& g, Session& s) {
   }
   try {
     const int n = AddToCampaignScript(g.files, s.place, g);
-    s.message = "Added to local.dat as map " + std::to_string(n);
+    s.message = n > 0 ? "Added to local.dat as map " + std::to_string(n)
+                      : "Already map " + std::to_string(-n) + " of local.dat";
   } catch (const FileError& e) {
     s.message = "Not added: " + e.name();
   }

@@ -222,6 +222,42 @@ TEST_F(EditorRunTest, EOnTheCustomSetupEditsTheChosenMapAndComesBack) {
   EXPECT_EQ(back["screenHash"], setup["screenHash"]);
 }
 
+TEST_F(EditorRunTest, ACampaignMapOpensWithTheLookOfItsSection) {
+  // The fourth map of the tutorial: the forest tileset, trolls to kill.
+  auto result = Run({"--edit", "tutorial/trolls.dat"}, "idle\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto editor = Dump()["editor"];
+  EXPECT_EQ(editor["tileset"], "forest");
+  EXPECT_EQ(editor["objective"], "killer");
+  EXPECT_EQ(editor["dirty"], false);
+  std::string file = ReadFile(data / "tutorial" / "trolls.dat");
+  for (int y = 0; y < 15; ++y) EXPECT_EQ(editor["rows"][y], file.substr(32 * y, 30)) << "row " << y;
+  // A new map of the campaign takes the tileset of its last map.
+  result = Run({"--edit", "tutorial/new.dat"}, "idle\n");
+  EXPECT_EQ(Dump()["editor"]["dirty"], true);
+  EXPECT_EQ(Dump()["editor"]["message"], "A new map");
+}
+
+TEST_F(EditorRunTest, TheSettingsAddTheMapToItsCampaign) {
+  // Saved, then the objective "item", the night, and the last row: add it.
+  std::string s = "idle\ntap Right\ntap Right\ntap I\n" + Ctrl("S");
+  s += "tap F3\ntap Left\ntap Down\ntap Right\n" + Taps("Down", 7) + "tap Enter\n" +
+       DumpAt("added.json") + "tap F3\n";
+  auto result = Run({"--edit", "tutorial/extra.dat"}, s);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Dump("added.json")["editor"]["message"], "Added to local.dat as map 7");
+  const std::string script = ReadFile(data / "tutorial" / "local.dat");
+  const std::string section = script.substr(script.find("[MAP7]"));
+  EXPECT_EQ(section,
+            "[MAP7]\r\nfilename, extra\r\ntileset, dungeon\r\nobjective, item\r\n"
+            "screen-won, won\r\nscreen-lost, lost\r\nnight\r\n[/MAP7]\r\n");
+  // The checker reads the campaign with its new map and finds it fine.
+  const std::string check = std::string(RUNEWARD_CHECK_BINARY) + " " +
+                            testing::ShellQuoted(data.string()) + " >" +
+                            testing::ShellQuoted((dir / "check.txt").string()) + " 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0) << ReadFile(dir / "check.txt");
+}
+
 TEST_F(EditorRunTest, EscapeWithUnsavedChangesAsks) {
   WriteFile(data / "custom", "trial.dat", kTrialMap);
   const std::string edit = "idle\ntap Right\ntap Right\ntap Right\ntap K\ntap Esc\n";

@@ -122,6 +122,11 @@ TEST(CampaignScript, TheMapBecomesTheNextSectionTheGameReads) {
   EXPECT_EQ(AddToCampaignScript(t.game.files, PlaceOfMap("camp/third.dat"), look), 3);
   LoadSection(t, 3);
   EXPECT_EQ(t.game.mapFileName, "third");
+
+  // A map the script plays already is not added twice.
+  const std::string script = t.Read("camp/local.dat");
+  EXPECT_EQ(AddToCampaignScript(t.game.files, PlaceOfMap("camp/SECOND.dat"), look), -2);
+  EXPECT_EQ(t.Read("camp/local.dat"), script);
 }
 
 TEST(CampaignScript, AFolderWithoutAScriptGetsOne) {
