@@ -8,6 +8,7 @@
 #include "editor/map_codes.h"
 #include "editor/settings_panel.h"
 #include "editor/test_play.h"
+#include "flow/map_grid.h"
 #include "flow/tileset.h"
 #include "platform/input_script.h"
 #include "platform/program_exit.h"
@@ -81,15 +82,19 @@ void MoveCursor(Session& s, int dx, int dy, bool marking) {
   s.cursor.y = std::clamp(s.cursor.y + dy, 0, kMapHeight - 1);
 }
 
+// The next tileset of the folder that can be loaded as it is (one that exists only as a
+// BMP would be converted, which ends the program).
 void NextTileset(Game& g, Session& s) {
-  if (s.tilesets.size() < 2) {
-    s.message = "No other tileset here";
+  for (size_t step = 1; step < s.tilesets.size(); ++step) {
+    const size_t next = (s.tileset + step) % s.tilesets.size();
+    if (g.files.FileExists(CampaignPath(g, s.tilesets[next], ".bsp")) == 0) continue;
+    s.tileset = next;
+    g.tilesetName = s.tilesets[next];
+    LoadTileSheet(g);
+    s.message = "Tileset " + g.tilesetName;
     return;
   }
-  s.tileset = (s.tileset + 1) % s.tilesets.size();
-  g.tilesetName = s.tilesets[s.tileset];
-  LoadTileSheet(g);
-  s.message = "Tileset " + WithoutTrailingBlanks(g.tilesetName);
+  s.message = "No other tileset here";
 }
 
 void PlaceCode(Session& s, char code) {
@@ -165,7 +170,10 @@ void HandleMapKeys(Game& g, Session& s) {
     s.panel = Panel::kFindings;
     s.panelRow = 0;
   }
-  if (Pressed(g, s, key::kF5)) TestPlay(g, s);
+  if (Pressed(g, s, key::kF5)) {
+    TestPlay(g, s);
+    return;  // the keys of the test play are no editing
+  }
   if (Pressed(g, s, key::kEsc)) {
     if (s.markAnchor) {
       s.markAnchor.reset();

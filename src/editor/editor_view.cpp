@@ -30,6 +30,9 @@ constexpr int kGlyph = 8;
 constexpr int kPaletteLeft = kMapLeft, kPaletteTop = kMapTop + 16;
 constexpr int kPaletteStep = 24;
 
+// The lists of the settings and the findings: nine lines at most, room for two more.
+constexpr int kListTop = kMapTop + 16, kLineStep = 9, kListLines = 9;
+
 void Text(Game& g, const std::string& text, int x, int y, int colour = kTextColour) {
   DrawText(g, 1, text, x, y, colour);
 }
@@ -189,10 +192,9 @@ void DrawList(Game& g, const std::string& title, const std::vector<std::string>&
   FillBox(g, kMapLeft, kMapTop, kMapLeft + kCellPixels * kMapWidth - 1,
           kMapTop + kCellPixels * kMapHeight - 1, kPanelColour);
   Text(g, title, kMapLeft + 4, kMapTop + 4);
-  constexpr int kShown = 12;
-  const int first = std::max(0, chosen - kShown + 1);
-  for (int i = first; i < static_cast<int>(lines.size()) && i < first + kShown; ++i) {
-    const int y = kMapTop + 16 + 8 * (i - first) + (i - first) / 1;
+  const int first = std::max(0, chosen - kListLines + 1);
+  for (int i = first; i < static_cast<int>(lines.size()) && i < first + kListLines; ++i) {
+    const int y = kListTop + kLineStep * (i - first);
     Text(g, lines[i].substr(0, 29), kMapLeft + 4, y, i == chosen ? kHighlightColour : kTextColour);
   }
 }
@@ -209,8 +211,9 @@ void DrawFindings(Game& g, const Session& s) {
   // The whole message of the chosen finding, which the list cuts.
   if (s.panelRow < static_cast<int>(s.findings.size())) {
     const std::string& m = s.findings[s.panelRow].message;
-    Text(g, m.substr(0, 29), kMapLeft + 4, kMapTop + 104);
-    if (m.size() > 29) Text(g, m.substr(29, 29), kMapLeft + 4, kMapTop + 112);
+    const int y = kListTop + kLineStep * kListLines + 4;
+    Text(g, m.substr(0, 29), kMapLeft + 4, y);
+    if (m.size() > 29) Text(g, m.substr(29, 29), kMapLeft + 4, y + kLineStep);
   }
 }
 

@@ -73,6 +73,7 @@ void TestPlay(Game& g, Session& s) {
   const bool lost = g.mapStartScore != kNotLost;
   const bool left = !lost && s.presses[kEscapeKey] != escapes;
   WaitForKeyRelease(g, kAnyKey);
+  g.host.typedWhileHooked.clear();  // typed in play, not for the editor
   saved.Restore(g);
   s.composedFrom.clear();
   s.message = lost ? "Test play over: lost" : left ? "Test play left" : "Test play over: won";

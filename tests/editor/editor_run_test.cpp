@@ -156,6 +156,7 @@ TEST_P(EditorTestPlay, ComesBackWithTheMapAsItWas) {
   EXPECT_EQ(after["cursorX"], 4);
   EXPECT_EQ(after["dirty"], true);
   EXPECT_EQ(after["undo"], 1);
+  EXPECT_EQ(after["panel"], "map") << "the keys of the test play do nothing in the editor";
   EXPECT_EQ(after["message"], GetParam().message);
   EXPECT_EQ(before["objective"], *GetParam().settings ? "item" : "killer");
   EXPECT_EQ(after["objective"], before["objective"]);
