@@ -97,7 +97,7 @@ void LookOfCampaignMap(Game& g, Session& s) {
     g.screenWon = chosen->screenWon;
     g.screenLost = chosen->screenLost;
     if (found) {
-      static_cast<GameState&>(g).objective = chosen->objective;
+      g.objective = chosen->objective;
       g.night = chosen->night;
       g.cloudy = chosen->cloudy;
       g.rainy = chosen->rainy;
@@ -115,15 +115,15 @@ void LookOfCampaignMap(Game& g, Session& s) {
     others.insert(Lower(WithoutTrailingBlanks(section.screenLost)));
   }
   std::error_code ec;
-  std::vector<std::string> found_files;
+  std::vector<std::string> pictures;
   for (const auto& entry : std::filesystem::directory_iterator(g.files.HostPath(s.place.directory), ec)) {
     const std::filesystem::path& p = entry.path();
     if (Lower(p.extension().string()) != ".bsp") continue;
     const std::string stem = p.stem().string();
-    if (stem.size() <= 8 && !others.count(Lower(stem))) found_files.push_back(stem);
+    if (stem.size() <= 8 && !others.count(Lower(stem))) pictures.push_back(stem);
   }
-  std::sort(found_files.begin(), found_files.end());
-  for (const std::string& name : found_files) AddTileset(s, name);
+  std::sort(pictures.begin(), pictures.end());
+  for (const std::string& name : pictures) AddTileset(s, name);
   if (WithoutTrailingBlanks(g.tilesetName).empty() && !s.tilesets.empty()) g.tilesetName = s.tilesets[0];
 }
 

@@ -11,7 +11,6 @@
 #include "screens/font.h"
 #include "screens/map_background.h"
 #include "world/play_frame.h"
-#include "world/sparks.h"
 
 namespace runeward::editor {
 
@@ -144,7 +143,6 @@ void DrawCounts(Game& g, const Grid& grid) {
     TextEndingAt(g, std::to_string(CountCode(grid, row.code)), 313, y);
     y += 12;
   }
-  // The code being placed, in the box below.
 }
 
 void DrawBanner(Game& g, const Session& s) {
