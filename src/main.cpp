@@ -16,7 +16,7 @@
 
 #include "editor/editor.h"
 #include "flow/game.h"
-#include "flow/run_game.h"
+#include "flow/run_to_end.h"
 #include "flow/state_dump.h"
 #include "graphics/keyboard.h"
 #include "platform/data_location.h"
@@ -33,8 +33,6 @@ namespace {
 
 using namespace runeward;
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 
 struct Options {
@@ -58,47 +56,6 @@ std::string JoinWords(const std::vector<std::string>& words) {
     tail += word;
   }
   return tail;
-}
-
-// How a run ended, as the dump and the exit status tell it.
-struct RunEnd {
-  std::string exit;
-  std::optional<std::string> error;
-  int status = kExitOk;
-};
-
-RunEnd Run(Game& g, const std::string& commandTail, const std::string& editPath) {
-  RunEnd end;
-  try {
-    if (editPath.empty()) {
-      RunGame(g, commandTail);
-    } else {
-      EditMapFile(g, editPath);
-    }
-    end.exit = ExitName(ExitReason::kProgramEnd);
-  } catch (const ProgramExit& e) {
-    end.exit = ExitName(e.reason);
-    end.error = g.errorMessage;
-    // The game's stop after its error screen is a failed run; every other stop is not.
-    if (e.reason == ExitReason::kFatalStop && g.errorMessage) end.status = kExitFailed;
-  } catch (const FileError& e) {
-    RemoveKeyboardHook(g);
-    g.host.SetTextMode();
-    g.host.PrintTextLine(1, 1, 7, e.name());
-    if (!e.path().empty()) g.host.PrintTextLine(2, 1, 7, e.path());
-    std::cerr << "runeward: " << e.name();
-    if (!e.path().empty()) std::cerr << ": " << e.path();
-    std::cerr << '\n';
-    end.exit = kExitFileError;
-    end.error = e.name();
-    end.status = kExitFailed;
-  } catch (const std::exception& e) {
-    std::cerr << "runeward: " << e.what() << '\n';
-    end.exit = "internal-error";
-    end.error = e.what();
-    end.status = kExitFailed;
-  }
-  return end;
 }
 
 }  // namespace
@@ -163,7 +120,8 @@ int main(int argc, char** argv) {
   if (options.dataDir.empty()) {
     try {
       options.dataDir = DataDirToPlay(RUNEWARD_DEFAULT_DATA, RUNEWARD_INSTALLED_DATA,
-                                      RUNEWARD_INSTALLED_BINDIR, userDirs.DataCopy())
+                                      RUNEWARD_INSTALLED_BINDIR, userDirs.DataCopy(),
+                                      RUNEWARD_DATA_FROM_BINDIR)
                             .string();
     } catch (const std::exception& e) {
       std::cerr << "runeward: " << e.what() << '\n';
@@ -213,7 +171,9 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  RunEnd end = Run(game, JoinWords(options.words), options.editPath);
+  RunEnd end = options.editPath.empty()
+                   ? RunToEnd(game, JoinWords(options.words))
+                   : RunToEnd(game, [&] { EditMapFile(game, options.editPath); });
   RemoveKeyboardHook(game);
   game.files.CloseAll();
   if (options.stats) {
@@ -235,7 +195,10 @@ int main(int argc, char** argv) {
     if (!options.screenPath.empty()) WriteScreenFile(*host, options.screenPath);
     if (recorder) {
       std::ofstream out(player.recordPath, std::ios::binary);
-      out << recorder->Script(host->framesShown);
+      // Not stopped by the game: ended by the frame limit or by a script that ran out.
+      const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&
+                               end.exit != ExitName(ExitReason::kScriptEnd);
+      out << recorder->Script(host->framesShown, gameStopped);
       if (!out.flush()) throw std::runtime_error("cannot write the recording " + player.recordPath);
     }
   } catch (const std::exception& e) {

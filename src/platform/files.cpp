@@ -140,8 +140,10 @@ NewFile CreateBeside(const fs::path& target, const std::string& dosPath) {
 
   static std::atomic<unsigned> counter{0};
   for (;;) {
-    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) +
-                             "." + std::to_string(counter++) + ".tmp~";
+    // Built by appending: g++ 12 at -O3 warns (-Wrestrict, wrongly) about "." + string.
+    std::string name = ".";
+    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append(".").append(std::to_string(counter++)).append(".tmp~");
     const fs::path path = target.parent_path() / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -253,10 +255,11 @@ void Files::Close(int channel) {
   channels_.erase(it);
   if (closing.mode == OpenMode::kWriteText) {
     PutInPlace(closing.file, closing.tempPath, closing.target, closing.dosPath);
-    return;
+  } else {
+    // Binary writes are flushed as they are made, so closing loses nothing more.
+    std::fclose(closing.file);
   }
-  // Binary writes are flushed as they are made, so closing loses nothing more.
-  std::fclose(closing.file);
+  if (!closing.readOnly && afterChange) afterChange();
 }
 
 void Files::CloseAll() {
@@ -358,6 +361,7 @@ void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> 
     throw FileError(ErrorName(err), dosPath);
   }
   PutInPlace(created.file, created.path, target, dosPath);
+  if (afterChange) afterChange();
 }
 
 void Files::DeleteFile(const std::string& dosPath) {
@@ -367,6 +371,7 @@ void Files::DeleteFile(const std::string& dosPath) {
     throw FileError(IsDirectory(path.parent_path()) ? "File not found" : "Path not found", dosPath);
   }
   if (::unlink(path.c_str()) != 0) throw FileError(ErrorName(errno), dosPath);
+  if (afterChange) afterChange();
 }
 
 int Files::NextFreeChannel() const {

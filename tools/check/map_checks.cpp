@@ -1,5 +1,7 @@
 #include "check/map_checks.h"
 
+#include <algorithm>
+
 #include "check/map_solver.h"
 #include "platform/text.h"
 
@@ -73,19 +75,31 @@ std::vector<Finding> CheckMap(const std::string& file, const MapRows& rows, cons
     return out;
   }
 
-  // A custom map: the player picks the objective.
+  // A custom map: the player picks the objective. A door that traps the hero for more
+  // than one of them is said once, naming them all.
   std::string reasons;
   bool any = false;
+  std::vector<Finding> traps;
   for (const char* choice : {"killer", "item", "final_door"}) {
     DoorSearch search = SearchDoors(rows, choice);
-    if (search.verdict.winnable) {
-      any = true;
-      AddSearch(file, search, choice, out);
-    } else {
+    if (!search.verdict.winnable) {
       reasons += std::string(reasons.empty() ? "" : "; ") + choice + ": " + search.verdict.reason;
+      continue;
+    }
+    any = true;
+    for (const Trap& trap : search.traps) {
+      auto same = std::find_if(traps.begin(), traps.end(), [&](const Finding& f) {
+        return f.line == trap.door.y + 1 && f.column == trap.door.x + 1;
+      });
+      if (same == traps.end()) {
+        traps.push_back({file, trap.door.y + 1, TrapMessage(trap, choice), trap.door.x + 1, Severity::kWarning});
+      } else {
+        same->message.insert(same->message.size() - 1, std::string(", ") + choice);
+      }
     }
   }
   if (!any) out.push_back({file, 0, "no objective can be met: " + reasons});
+  out.insert(out.end(), traps.begin(), traps.end());
   return out;
 }
 

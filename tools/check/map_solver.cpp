@@ -119,6 +119,13 @@ struct Goal {
 
   // Whether the objective is met in this region, and if not why not and where.
   Verdict Check(const Region& region, int keysHeld) const {
+    // The magical item, and the final door with a key in hand, win any map.
+    for (int y = 0; y < kMapHeight; ++y) {
+      for (int x = 0; x < kMapWidth; ++x) {
+        const char c = Code(rows, x, y);
+        if ((c == 'i' || (c == 'y' && keysHeld > 0)) && NextToRegion(region, x, y)) return {true, "", {}};
+      }
+    }
     auto edge = [&](auto onEdge, const char* side) -> Verdict {
       // Not met: the cell of the edge nearest to where the hero can walk.
       Cell nearest;

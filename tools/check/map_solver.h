@@ -40,7 +40,8 @@ struct DoorSearch {
 
 // Searches every set of doors the hero can have opened, in every order, for the
 // objective (a word of kObjectives). A key is spent on each door; keys and pick-ups in
-// reach are taken, blocks in reach broken. The search ignores where the monsters walk
+// reach are taken, blocks in reach broken. The magical item, and the final door with a
+// key in hand, win whatever the objective. The search ignores where the monsters walk
 // and never uses magic barriers, so it only approves a map whose objective the hero can
 // meet. For "killer" every monster must start where the hero can walk, and the arrows he
 // can pick up must be enough for the trolls, whom a blow does not harm.

@@ -78,8 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Behind the final door is the end of the map, not a way on.
         Case{"BehindTheFinalDoor", Map({kWall, "w*k y m wwwwwwwwwwwwwwwwwwwwww"}), "final_door",
              {"m.dat:2:7: warning: no way leads to the magic here, even with every door open"}},
+        // The item wins any map, so the trap holds for both objectives a map without
+        // monsters can be played for.
         Case{"CustomMapWithATrap", Map({kWall, "wid* k d wwwwwwwwwwwwwwwwwwwww"}), "",
-             {"m.dat:2:8: warning: opening this door first leaves no way to the objective (item)"}},
+             {"m.dat:2:8: warning: opening this door first leaves no way to the objective (item, final_door)"}},
         Case{"CustomMapWithNothingToWin", Map({kWall, "w*   wwwwwwwwwwwwwwwwwwwwwwwww"}), "",
              {"m.dat: no objective can be met: killer: a map to clear of monsters has no monsters; item: the map "
               "has no magical item; final_door: the map has no final door"}},

@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TrollBehindADoorWithoutKey", Map({kWall, "w*a   d c wwwwwwwwwwwwwwwwwwww", kWall}), "killer", false,
              "troll at (8, 1)"},
         Case{"ArrowsBehindTheTroll", Map({kWall, "w*  c  a wwwwwwwwwwwwwwwwwwwww", kWall}), "killer", true, ""},
+        // The item and the final door win any map.
+        Case{"ItemWinsAMapToClear", Map({kWall, "w*i w c wwwwwwwwwwwwwwwwwwwwww", kWall}), "killer", true, ""},
+        Case{"FinalDoorWinsAMapToLeave", Map({"wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "w*ky                          ", kWall}),
+             "leave_north", true, ""},
+        Case{"FinalDoorWithoutKeyWinsNothing", Map({kWall, "w* y w                        ", kWall}), "leave_east",
+             false, "east edge"},
         Case{"NoMonstersToKill", Map({kWall, "w*   wwwwwwwwwwwwwwwwwwwwwwwww", kWall}), "killer", false, "no monsters"},
         Case{"NoHero", Map({kWall, "w    i  wwwwwwwwwwwwwwwwwwwwww", kWall}), "item", false, "no hero"},
         Case{"NoFinalDoor", Map({kWall, "w* k    wwwwwwwwwwwwwwwwwwwwww", kWall}), "final_door", false,
