@@ -31,6 +31,27 @@ constexpr int kPaletteStep = 24;
 
 // The lists of the settings and the findings: nine lines at most, room for two more.
 constexpr int kListTop = kMapTop + 16, kLineStep = 9, kListLines = 9;
+// The findings: fewer lines, and below them the chosen one whole.
+constexpr int kFindingLines = 7, kDetailLines = 4;
+constexpr int kLineGlyphs = 29;
+
+// The text in lines of at most width characters, broken between words where it can,
+// and no more than `most` lines.
+std::vector<std::string> Wrapped(const std::string& text, size_t width, size_t most) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size() && lines.size() < most) {
+    size_t end = std::min(text.size(), at + width);
+    if (end < text.size()) {
+      const size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > at) end = blank;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return lines;
+}
 
 void Text(Game& g, const std::string& text, int x, int y, int colour = kTextColour) {
   DrawText(g, 1, text, x, y, colour);
@@ -186,14 +207,15 @@ void DrawPalette(Game& g, const Session& s) {
   Text(g, std::string(chosen.name), kMapLeft + 4, kMapTop + kCellPixels * kMapHeight - 12);
 }
 
-void DrawList(Game& g, const std::string& title, const std::vector<std::string>& lines, int chosen) {
+void DrawList(Game& g, const std::string& title, const std::vector<std::string>& lines, int chosen,
+              int shown = kListLines) {
   FillBox(g, kMapLeft, kMapTop, kMapLeft + kCellPixels * kMapWidth - 1,
           kMapTop + kCellPixels * kMapHeight - 1, kPanelColour);
   Text(g, title, kMapLeft + 4, kMapTop + 4);
-  const int first = std::max(0, chosen - kListLines + 1);
-  for (int i = first; i < static_cast<int>(lines.size()) && i < first + kListLines; ++i) {
+  const int first = std::max(0, chosen - shown + 1);
+  for (int i = first; i < static_cast<int>(lines.size()) && i < first + shown; ++i) {
     const int y = kListTop + kLineStep * (i - first);
-    Text(g, lines[i].substr(0, 29), kMapLeft + 4, y, i == chosen ? kHighlightColour : kTextColour);
+    Text(g, lines[i].substr(0, kLineGlyphs), kMapLeft + 4, y, i == chosen ? kHighlightColour : kTextColour);
   }
 }
 
@@ -205,13 +227,14 @@ void DrawFindings(Game& g, const Session& s) {
     lines.push_back(line + f.message);
   }
   if (lines.empty()) lines.push_back("The checker finds nothing");
-  DrawList(g, "Findings: Enter goes there", lines, s.panelRow);
+  DrawList(g, "Findings: Enter goes there", lines, s.panelRow, kFindingLines);
   // The whole message of the chosen finding, which the list cuts.
   if (s.panelRow < static_cast<int>(s.findings.size())) {
-    const std::string& m = s.findings[s.panelRow].message;
-    const int y = kListTop + kLineStep * kListLines + 4;
-    Text(g, m.substr(0, 29), kMapLeft + 4, y);
-    if (m.size() > 29) Text(g, m.substr(29, 29), kMapLeft + 4, y + kLineStep);
+    int y = kListTop + kLineStep * kFindingLines + 4;
+    for (const std::string& line : Wrapped(s.findings[s.panelRow].message, kLineGlyphs, kDetailLines)) {
+      Text(g, line, kMapLeft + 4, y);
+      y += kLineStep;
+    }
   }
 }
 

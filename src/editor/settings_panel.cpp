@@ -25,15 +25,18 @@ int16_t Stepped(int value, int step, int low, int high) {
 }  // namespace
 
 std::vector<std::string> SettingsLines(const Game& g) {
+  const auto line = [](const char* name, const std::string& value) {
+    return PaddedRight(name, 15) + value;
+  };
   return {
-      "Objective   " + g.objective,
-      std::string("Time        ") + (g.night ? "night" : "day"),
-      std::string("Rain        ") + (g.rainy ? "yes" : "no"),
-      std::string("Clouds      ") + (g.cloudy ? "yes" : "no"),
-      std::string("Orcs        ") + Looks(g.orcGhost),
-      std::string("Trolls      ") + Looks(g.trollGhost),
-      "Orcs light  " + std::to_string(g.orcLightenUp),
-      "Trolls light " + std::to_string(g.trollLightenUp),
+      line("Objective", g.objective),
+      line("Time", g.night ? "night" : "day"),
+      line("Rain", g.rainy ? "yes" : "no"),
+      line("Clouds", g.cloudy ? "yes" : "no"),
+      line("Orcs", Looks(g.orcGhost)),
+      line("Trolls", Looks(g.trollGhost)),
+      line("Orcs lighter", std::to_string(g.orcLightenUp)),
+      line("Trolls lighter", std::to_string(g.trollLightenUp)),
       "Enter: add to campaign",
   };
 }
