@@ -259,6 +259,15 @@ TEST_F(EditorRunTest, TheSettingsAddTheMapToItsCampaign) {
   EXPECT_EQ(std::system(check.c_str()), 0) << ReadFile(dir / "check.txt");
 }
 
+TEST_F(EditorRunTest, AMapOutsideTheDataDirectoryIsRefused) {
+  for (const char* path : {"../outside.dat", "..\\outside.dat", "/tmp/outside.dat"}) {
+    auto result = Run({"--edit", path}, "idle\n" + Ctrl("S"));
+    EXPECT_EQ(result.status, 1) << path;
+    EXPECT_FALSE(std::filesystem::exists(dir / "outside.dat")) << path;
+    EXPECT_NE(Dump()["exit"], "script-end") << path;
+  }
+}
+
 TEST_F(EditorRunTest, EscapeWithUnsavedChangesAsks) {
   WriteFile(data / "custom", "trial.dat", kTrialMap);
   const std::string edit = "idle\ntap Right\ntap Right\ntap Right\ntap K\ntap Esc\n";
