@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct HookCase {
   // What HIGH.TXT holds, seen from inside the hook ("-": no such file).
   std::string seen;
 };
+
+void PrintTo(const HookCase& c, std::ostream* out) { *out << c.name; }
 
 class FilesChangeHook : public FilesTest, public ::testing::WithParamInterface<HookCase> {};
 
