@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   if (options.dataDir.empty()) {
     try {
       options.dataDir = DataDirToPlay(RUNEWARD_DEFAULT_DATA, RUNEWARD_INSTALLED_DATA,
-                                      RUNEWARD_INSTALLED_BINDIR, userDirs.DataCopy())
+                                      RUNEWARD_INSTALLED_BINDIR, userDirs.DataCopy(),
+                                      RUNEWARD_DATA_FROM_BINDIR)
                             .string();
     } catch (const std::exception& e) {
       std::cerr << "runeward: " << e.what() << '\n';
@@ -186,7 +187,10 @@ int main(int argc, char** argv) {
     if (!options.screenPath.empty()) WriteScreenFile(*host, options.screenPath);
     if (recorder) {
       std::ofstream out(player.recordPath, std::ios::binary);
-      out << recorder->Script(host->framesShown);
+      // Not stopped by the game: ended by the frame limit or by a script that ran out.
+      const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&
+                               end.exit != ExitName(ExitReason::kScriptEnd);
+      out << recorder->Script(host->framesShown, gameStopped);
       if (!out.flush()) throw std::runtime_error("cannot write the recording " + player.recordPath);
     }
   } catch (const std::exception& e) {

@@ -70,18 +70,31 @@ int RefreshDataCopy(const fs::path& source, const fs::path& copy) {
   return copied;
 }
 
-fs::path DataDirToPlay(const fs::path& buildData, const fs::path& installedData,
-                       const fs::path& installedBinDir, const fs::path& userCopy) {
+fs::path DataDirToPlay(const fs::path& buildData, const fs::path& configuredData,
+                       const fs::path& installedBinDir, const fs::path& userCopy,
+                       const fs::path& dataFromBinDir) {
   std::error_code error;
   fs::path self = fs::read_symlink("/proc/self/exe", error);
   bool runningInstalled = !error && fs::equivalent(self.parent_path(), installedBinDir, error);
-  fs::path bundled = BundledDataDir(buildData, installedData, runningInstalled && !error);
+  runningInstalled = runningInstalled && !error;
+  fs::path installedData = configuredData;
+  if (!runningInstalled && !self.empty() && !dataFromBinDir.empty()) {
+    const fs::path beside = (self.parent_path() / dataFromBinDir).lexically_normal();
+    if (fs::is_directory(beside, error)) {
+      installedData = beside;
+      runningInstalled = true;
+    }
+  }
+  fs::path bundled = BundledDataDir(buildData, installedData, runningInstalled);
   if (!fs::is_directory(bundled, error)) {
     // Nothing to copy from: a copy made earlier still plays; else the game reports what
     // it misses.
     return !userCopy.empty() && fs::is_directory(userCopy, error) ? userCopy : bundled;
   }
-  if (userCopy.empty() || CanWriteIn(bundled)) return bundled;
+  // The installed data belongs to the system, whoever may write there (root does): it is
+  // always played in the player's copy, so that playing leaves nothing in it. The
+  // build's data is played in place.
+  if (userCopy.empty() || (bundled != installedData && CanWriteIn(bundled))) return bundled;
   int copied = RefreshDataCopy(bundled, userCopy);
   if (copied > 0) {
     std::cerr << "runeward: " << bundled.string() << " cannot be written; copied " << copied

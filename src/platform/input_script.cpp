@@ -39,11 +39,16 @@ struct NamedKey {
   std::string_view name;
   int code;
 };
+// Each name as a recording writes it; read in any case.
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", 1},     {"enter", 28},   {"space", 57},   {"period", 52},
-    {"up", 72},     {"down", 80},    {"left", 75},    {"right", 77},
-    {"kpplus", 78}, {"kpminus", 74},
+    {"Esc", 1},      {"Enter", 28},     {"Space", 57},    {"Period", 52},
+    {"Up", 72},      {"Down", 80},      {"Left", 75},     {"Right", 77},
+    {"KpPlus", 78},  {"KpMinus", 74},   {"Ctrl", 29},     {"Shift", 42},
+    {"Alt", 56},     {"Tab", 15},       {"Backspace", 14}, {"Delete", 83},
+    {"F11", 87},     {"F12", 88},
 };
+// F1 to F10 follow one another from 59 on.
+constexpr int kF1Code = 59;
 
 std::string LineError(int line, const std::string& message) {
   return "script line " + std::to_string(line) + ": " + message;
@@ -87,13 +92,27 @@ std::optional<int> ScanCodeOfKey(std::string_view key) {
   }
   std::string name = Lower(key);
   for (const NamedKey& named : kNamedKeys) {
-    if (named.name == name) return named.code;
+    if (Lower(named.name) == name) return named.code;
   }
   if (name.size() >= 2 && name[0] == 'f') {
     auto n = DecimalNumber(std::string_view(name).substr(1));
-    if (n && *n >= 1 && *n <= 10 && name[1] != '0') return 58 + *n;
+    if (n && *n >= 1 && *n <= 10 && name[1] != '0') return kF1Code - 1 + *n;
   }
   return std::nullopt;
+}
+
+std::string KeyName(int code) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.code == code) return std::string(named.name);
+  }
+  if (code >= kF1Code && code < kF1Code + 10) return "F" + std::to_string(code - kF1Code + 1);
+  for (size_t i = 0; i < kLetterCodes.size(); ++i) {
+    if (kLetterCodes[i] == code) return std::string(1, static_cast<char>('A' + i));
+  }
+  if (code >= 2 && code <= 10) return std::string(1, static_cast<char>('1' + code - 2));
+  if (code == 11) return "0";
+  // Any other key by its code, with at least two digits: one digit is a digit key.
+  return code < 10 ? "0" + std::to_string(code) : std::to_string(code);
 }
 
 std::vector<ScriptCommand> ParseScript(std::string_view text) {

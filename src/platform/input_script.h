@@ -44,6 +44,10 @@ class ScriptError : public std::runtime_error {
 // number written with two or more digits ("01", "28"), 0..127. A single digit is the
 // digit key, as on the keyboard ("1" is scan code 2).
 std::optional<int> ScanCodeOfKey(std::string_view key);
+// A scan code (0..127) as a script names it, so that ScanCodeOfKey reads it back: the
+// key's name where it has one ("Esc", "F1", "S", "7"), else the code with at least two
+// digits ("00", "55").
+std::string KeyName(int code);
 
 // Parses a whole script; "tap KEY" becomes press, frames 1, release.
 std::vector<ScriptCommand> ParseScript(std::string_view text);

@@ -12,9 +12,6 @@ namespace runeward {
 
 namespace {
 
-constexpr int kBannerY = 176;
-constexpr int kBannerColour = 14;
-
 // Tiles of the background.
 constexpr int kFloorTile = 0;
 constexpr int kLoneStackTile = 1;

@@ -4,6 +4,10 @@
 #include "flow/game.h"
 
 namespace runeward {
+// The banner line below the map: the objective, in this colour, on the 8 pixel rows from
+// kBannerY.
+inline constexpr int kBannerY = 176;
+inline constexpr int kBannerColour = 14;
 // Composes the background of the play screen, places the hero and the monsters, and
 // saves it as "tempscrn.bsp".
 void BuildMapBackground(Game& g);

@@ -97,6 +97,30 @@ TEST_F(DataLocationTest, AWritableBundleIsPlayedInPlace) {
   EXPECT_FALSE(fs::exists(copy));
 }
 
+TEST_F(DataLocationTest, TheInstalledDataIsPlayedInACopyEvenWhereItCouldBeWritten) {
+  // As root, or for a program installed under the player's own prefix.
+  ASSERT_TRUE(CanWriteIn(installed));
+  EXPECT_EQ(DataDirToPlay(dir / "no-build", installed, dir / "bin", copy), copy);
+  EXPECT_TRUE(fs::exists(copy / "tutorial" / "local.dat"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::recursive_directory_iterator(installed)) ++entries;
+  EXPECT_EQ(entries, 5) << "nothing was added to the installed data";
+}
+
+TEST_F(DataLocationTest, AProgramInstalledUnderAnotherPrefixFindsTheDataBesideIt) {
+  // This test program stands for one a package installed elsewhere than the build's
+  // prefix: its data lies at a relative path from its directory.
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const fs::path beside = fs::relative(installed, self.parent_path());
+  const fs::path configured = dir / "configured-prefix" / "data";
+  EXPECT_EQ(DataDirToPlay(dir / "no-build", configured, dir / "bin", copy, beside), copy);
+  EXPECT_TRUE(fs::exists(copy / "tutorial" / "local.dat")) << "copied from the data beside it";
+  // Nothing there: the configured place, as without the relative path.
+  fs::remove_all(copy);
+  EXPECT_EQ(DataDirToPlay(dir / "no-build", configured, dir / "bin", copy, "no/such/dir"), configured);
+  EXPECT_FALSE(fs::exists(copy));
+}
+
 TEST_F(DataLocationTest, WithoutABundleAnEarlierCopyStillPlays) {
   EXPECT_EQ(DataDirToPlay(dir / "gone", dir / "gone-too", dir / "bin", copy), dir / "gone-too");
   RefreshDataCopy(installed, copy);
