@@ -225,12 +225,24 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
   const browser = await launch(profile);
   try {
     const { page, errors } = await openPage(browser, server.url + '/');
-    page.on('dialog', (dialog) => dialog.accept());
+    const said = [];
+    page.on('dialog', (dialog) => { said.push(dialog.message()); dialog.accept(); });
     await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    const input = await page.$('#import-zip');
+
+    // What is not a ZIP, or holds no campaign, is refused with the reason.
+    for (const [file, reason] of [['tutorial.png', /not a ZIP archive/],
+                                  ['no-campaign.zip', /no campaign in it/]]) {
+      said.length = 0;
+      await input.uploadFile(path.join(references, file));
+      for (const deadline = Date.now() + 10000; !said.length && Date.now() < deadline;) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.match(said[0] ?? 'nothing said', reason);
+    }
 
     // The archive holds mycamp/ (the tutorial's files) and a global.dat with its title;
     // importing starts the page again.
-    const input = await page.$('#import-zip');
     await Promise.all([page.waitForNavigation({ timeout: 30000 }),
                        input.uploadFile(path.join(references, 'campaign.zip'))]);
     await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
@@ -272,10 +284,14 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
       const file = '/save/data/mycamp/local.dat';
       const text = new TextDecoder('latin1').decode(FS.readFile(file));
       FS.writeFile(file, new TextEncoder().encode(text.replace('filename, keys', 'filename, nothere')));
+      // A file the copy lost comes back from the bundled data at the next start.
+      FS.unlink('/save/data/pen.bsp');
       await new Promise((resolve) => FS.syncfs(false, resolve));
     });
     await page.reload();
     await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    assert.ok(await page.evaluate(() => FS.analyzePath('/save/data/pen.bsp').exists),
+              'the lost file is copied again');
     await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3',
                       'tap Down', 'frames 3', 'tap Down', 'frames 3', 'tap Enter']);
     await page.waitForFunction(() => document.title === 'runeward: fatal-stop', { timeout: 20000 });

@@ -53,6 +53,8 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
     for f in sorted((data / "tutorial").iterdir()):
         z.write(f, "mycamp/" + f.name)
     z.writestr("global.dat", "mycamp, My Own Campaign\r\n")
+with zipfile.ZipFile(out.replace("campaign.zip", "no-campaign.zip"), "w") as z:
+    z.writestr("readme.txt", "no campaign here\r\n")
 PY
 
 (cd tests/web && npm ci --no-audit --no-fund --silent)
