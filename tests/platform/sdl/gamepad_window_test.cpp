@@ -138,6 +138,9 @@ struct GamepadWindow : testing::BundledDataTest {
 };
 
 TEST_F(GamepadWindow, AVirtualControllerWalksStrikesWaitsAndLetsGoWhenUnplugged) {
+  // SDL holds back a controller's events while none of the program's windows has the
+  // keyboard's focus, and a bare virtual display may give it to none.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   Steps steps;
   SdlHostOptions options;
   options.scale = 1;
