@@ -188,9 +188,10 @@ void ShareOutKeys(Reading& r) {
       for (int key : kept) owner[key] = action;
       bindings.Bind(action, kept);
     }
+    const std::string outcome = kept.empty() ? " keeps its default keys"
+                                             : " gets only " + KeyList(kept);
     for (const std::string& clash : clashes) {
-      r.messages.emplace_back(line, clash + (kept.empty() ? "; " + name(action) + " keeps its default keys"
-                                                          : "; " + name(action) + " gets only " + KeyList(kept)));
+      r.messages.emplace_back(line, clash + "; " + name(action) + outcome);
     }
   }
 

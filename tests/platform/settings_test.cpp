@@ -143,7 +143,8 @@ TEST(KeySettings, TheKeysSectionBindsActionsToOneOrTwoKeys) {
   EXPECT_EQ(KeysOf(r.settings, "leave"), "q");
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0],
-            "s.ini:7: 'a' is bound to 'walk_left' on line 3 already; 'wait' keeps its default keys");
+            "s.ini:7: 'a' is bound to 'walk_left' on line 3 already; 'wait' keeps its default "
+            "keys");
 }
 
 TEST(KeySettings, TheTemplateShowsEveryActionOnItsDefaultKeys) {
@@ -170,14 +171,18 @@ TEST(KeySettings, ALineTheGameCannotUseKeepsTheKeysBefore) {
       {"scale = 2", "'scale' belongs above the [keys] line; ignored"},
       {"walk_left = ctrl", "unknown key 'ctrl' for 'walk_left' (keys are named like a, space, "
                            "kp8, lctrl); keeping left, kp4"},
-      {"walk_left = a, b, c", "'walk_left' takes one or two keys, not 'a, b, c'; keeping left, kp4"},
+      {"walk_left = a, b, c",
+       "'walk_left' takes one or two keys, not 'a, b, c'; keeping left, kp4"},
       {"walk_left =", "'walk_left' takes one or two keys, not ''; keeping left, kp4"},
       {"walk_left = , ,", "'walk_left' takes one or two keys, not ', ,'; keeping left, kp4"},
       {"strike = f12", "'f12' cannot be bound: F12 takes screenshots; keeping space"},
-      {"strike = F11", "'F11' cannot be bound: F11 switches the window to fullscreen; keeping space"},
+      {"strike = F11",
+       "'F11' cannot be bound: F11 switches the window to fullscreen; keeping space"},
       {"strike = enter", "'enter' cannot be bound: Enter chooses in the menus; keeping space"},
-      {"strike = kpenter", "'kpenter' cannot be bound: Enter chooses in the menus; keeping space"},
-      {"strike = a, c", "'c' cannot be bound: C opens the custom maps in the selector; keeping space"},
+      {"strike = kpenter",
+       "'kpenter' cannot be bound: Enter chooses in the menus; keeping space"},
+      {"strike = a, c",
+       "'c' cannot be bound: C opens the custom maps in the selector; keeping space"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
