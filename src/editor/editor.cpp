@@ -134,7 +134,7 @@ void RunSession(Game& g, Session& s) {
   LoadTileSheet(g);
   LoadImageFile(g, s.frame, 0, CampaignPath(g, "gui", ".bsp"));
   g.editorDump = [&g, &s](nlohmann::ordered_json& out) { DumpSession(g, s, out); };
-  g.host.typedTextWanted = true;
+  g.host.editorInput = true;
   g.host.typedWhileHooked.clear();
   // The game's keyboard handler keeps the key-state table; the editor counts the
   // presses beside it.
@@ -144,7 +144,7 @@ void RunSession(Game& g, Session& s) {
   });
   const auto restore = [&g] {
     g.host.SetKeySink([&g](uint8_t code) { KeyboardHandler(g, code); });
-    g.host.typedTextWanted = false;
+    g.host.editorInput = false;
   };
   s.keysBefore = g.keyState;
   s.pointerBefore = g.host.pointer;
