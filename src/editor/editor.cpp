@@ -193,6 +193,15 @@ void OpenMap(Game& g, Session& s, const std::string& path, const std::string& ti
   } else {
     LookOfCampaignMap(g, s);
   }
+  // A folder the editor cannot show a map of: said on the game's error screen.
+  if (WithoutTrailingBlanks(g.tilesetName).empty()) {
+    ShowErrorScreen(g, "The folder '" + s.place.directory + "' has no tileset to edit with.");
+    FatalStop(g);
+  }
+  if (g.files.FileExists(CampaignPath(g, "gui", ".bsp")) == 0) {
+    ShowErrorScreen(g, "The folder '" + s.place.directory + "' has no frame picture gui.bsp.");
+    FatalStop(g);
+  }
   if (g.objective == "door") g.objective = "final_door";
   if (g.objective.empty()) g.objective = "killer";
   for (int y = 0; y < kMapHeight; ++y) {

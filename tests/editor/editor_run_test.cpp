@@ -268,6 +268,21 @@ TEST_F(EditorRunTest, AMapOutsideTheDataDirectoryIsRefused) {
   }
 }
 
+TEST_F(EditorRunTest, AFolderWithoutItsPicturesSaysSo) {
+  std::filesystem::create_directories(data / "bare");
+  auto result = Run({"--edit", "bare/map.dat"}, "idle\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(Dump()["error"].get<std::string>().find("no tileset"), std::string::npos);
+  WriteFile(data / "bare", "dungeon.bsp", ReadFile(data / "tutorial" / "dungeon.bsp"));
+  result = Run({"--edit", "bare/map.dat"}, "idle\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(Dump()["error"].get<std::string>().find("gui.bsp"), std::string::npos);
+  WriteFile(data / "bare", "gui.bsp", ReadFile(data / "tutorial" / "gui.bsp"));
+  result = Run({"--edit", "bare/map.dat"}, "idle\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Dump()["editor"]["tileset"], "dungeon");
+}
+
 TEST_F(EditorRunTest, EscapeWithUnsavedChangesAsks) {
   WriteFile(data / "custom", "trial.dat", kTrialMap);
   const std::string edit = "idle\ntap Right\ntap Right\ntap Right\ntap K\ntap Esc\n";
