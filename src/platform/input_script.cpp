@@ -129,14 +129,19 @@ std::string KeyName(int code) {
   for (const NamedKey& named : kNamedKeys) {
     if (named.code == code) return std::string(named.name);
   }
-  if (code >= kF1Code && code < kF1Code + 10) return "F" + std::to_string(code - kF1Code + 1);
+  if (code >= kF1Code && code < kF1Code + 10) {
+    return std::string("F").append(std::to_string(code - kF1Code + 1));
+  }
   for (size_t i = 0; i < kLetterCodes.size(); ++i) {
     if (kLetterCodes[i] == code) return std::string(1, static_cast<char>('A' + i));
   }
   if (code >= 2 && code <= 10) return std::string(1, static_cast<char>('1' + code - 2));
   if (code == 11) return "0";
-  // Any other key by its code, with at least two digits: one digit is a digit key.
-  return code < 10 ? "0" + std::to_string(code) : std::to_string(code);
+  // Any other key by its code, with at least two digits: one digit is a digit key. (Built
+  // by appending: g++ 12 at -O3 warns, wrongly, of "0" + string.)
+  std::string digits = std::to_string(code);
+  if (digits.size() < 2) digits.insert(digits.begin(), '0');
+  return digits;
 }
 
 std::vector<ScriptCommand> ParseScript(std::string_view text) {
