@@ -267,7 +267,7 @@ class SdlHost final : public Host {
         if (!options_.script) HandleMouse(event);
         break;
       case SDL_TEXTINPUT:
-        if (!options_.script && HasKeySink() && typedTextWanted) typedWhileHooked += event.text.text;
+        if (!options_.script && HasKeySink() && editorInput) typedWhileHooked += event.text.text;
         if (!options_.script) {
           for (const char* p = event.text.text; *p; ++p) {
             if (static_cast<unsigned char>(*p) < 0x80) QueueTyped(std::string(1, *p));
@@ -337,6 +337,12 @@ class SdlHost final : public Host {
     // The keys of play go through the player's bindings, also while the game reads typed
     // keys, so that a key let go meanwhile is not taken as still held.
     std::vector<uint8_t> bytes = playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN);
+    if (HasKeySink() && editorInput) {
+      // The map editor's keys are the keys themselves.
+      bytes.clear();
+      if (pc && pc->extended) bytes.push_back(0xE0);
+      if (pc) bytes.push_back(key.type == SDL_KEYDOWN ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
+    }
     if (HasKeySink()) {
       for (uint8_t byte : bytes) SendKeyByte(byte);
       return;
