@@ -21,3 +21,10 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 # Each fuzz target for FUZZ_SECONDS (30 by default), side by side, under the sanitizers.
 cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRUNEWARD_FUZZ=ON -DRUNEWARD_WERROR=ON >/dev/null
 FUZZ_BUILD=build-test-fuzz FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
+
+# The README's Release build, and the Debian package made from it: checked, installed,
+# played and removed.
+scripts/package-test.sh
+
+# The browser build and its tests in headless Chromium, on the g++ build's program and data.
+RUNEWARD_NATIVE_BUILD=build-test-gcc tests/web/run_tests.sh

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "flow/game.h"
 #include "flow/run_to_end.h"
 #include "flow/state_dump.h"
@@ -48,6 +49,7 @@ struct Options {
   bool window = false;
   int64_t maxFrames = 0;
   bool stats = false;
+  std::string editPath;  // --edit: the map file to edit
   std::vector<std::string> words;
 };
 
@@ -93,6 +95,9 @@ int main(int argc, char** argv) {
   app.add_flag("--stats", options.stats,
                "at the end, print the frames shown, the virtual and the real seconds and the "
                "frames per real second");
+  app.add_option("--edit", options.editPath,
+                 "start in the map editor on FILE, a map file inside the data directory")
+      ->type_name("FILE");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   SoundOptions sound;
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
   game.fixedSeed = options.seed;
   if (headlessAudio) game.audio = headlessAudio.get();
   if (windowAudio) game.audio = windowAudio.get();
+  game.editMap = EditCustomMap;
   if (script) {
     script->SetOutputs(ScriptRunner::Outputs{
         .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, file); },
@@ -190,7 +196,9 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  RunEnd end = RunToEnd(game, JoinWords(options.words));
+  RunEnd end = options.editPath.empty()
+                   ? RunToEnd(game, JoinWords(options.words))
+                   : RunToEnd(game, [&] { EditMapFile(game, options.editPath); });
   RemoveKeyboardHook(game);
   game.files.CloseAll();
   if (options.stats) {

@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "audio/audio_sink.h"
 #include "audio/sound_log.h"
@@ -120,6 +123,12 @@ struct Game : GameState {
   // Sound: where it goes (not owned; none: silence), and what has been started.
   audio::AudioSink* audio = nullptr;
   audio::SoundLog soundLog;
+  // The map editor's entry points, set by the program that links it (unset: no editor).
+  // editMap edits custom\MAP.dat with the tileset chosen on the custom-map setup and
+  // leaves the game's state as it found it; editorDump, set while the editor runs, fills
+  // the state dump's editor object.
+  std::function<void(Game&, const std::string& map, const std::string& tileset)> editMap;
+  std::function<void(nlohmann::ordered_json&)> editorDump;
 };
 
 }  // namespace runeward

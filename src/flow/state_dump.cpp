@@ -127,6 +127,9 @@ nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
   }
   dump["screenHash"] = ScreenHash(g.host);
   dump["sounds"] = Sounds(g);
+  json editor = nullptr;
+  if (g.editorDump) g.editorDump(editor);
+  dump["editor"] = editor;
   return dump;
 }
 

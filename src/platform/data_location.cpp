@@ -97,8 +97,8 @@ fs::path DataDirToPlay(const fs::path& buildData, const fs::path& configuredData
   if (userCopy.empty() || (bundled != installedData && CanWriteIn(bundled))) return bundled;
   int copied = RefreshDataCopy(bundled, userCopy);
   if (copied > 0) {
-    std::cerr << "runeward: " << bundled.string() << " cannot be written; copied " << copied
-              << " file(s) of it to " << userCopy.string() << " to play there\n";
+    std::cerr << "runeward: copied " << copied << " file(s) of " << bundled.string() << " to "
+              << userCopy.string() << " to play there\n";
   }
   return userCopy;
 }

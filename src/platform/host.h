@@ -71,6 +71,33 @@ class Host {
   // frame. blocked: the game is waiting for input that has not come yet.
   virtual void Poll(bool blocked) = 0;
 
+  // --- Pointer and typed text for the map editor ----------------------------------
+  // The mouse in pixels of the 320x200 picture (x and y -1 while it is off the picture),
+  // its buttons, how often each went down (a click may come and go between two looks),
+  // and the wheel's steps not yet taken (up positive). Only the map editor reads them;
+  // nothing of play does.
+  struct Pointer {
+    int x = -1, y = -1;
+    bool left = false, right = false;
+    uint32_t leftPresses = 0, rightPresses = 0;
+    int wheel = 0;
+    // The buttons change only through here, so that the presses are counted.
+    void SetButton(int button, bool down) {
+      bool& state = button == 0 ? left : right;
+      if (down && !state) ++(button == 0 ? leftPresses : rightPresses);
+      state = down;
+    }
+    bool operator==(const Pointer&) const = default;
+  };
+  Pointer pointer;
+  // Set while the map editor takes the input: keys reach it as they are, without the
+  // player's bindings of play keys, and the characters typed while the keyboard hook is
+  // in place are kept in typedWhileHooked, oldest first, for the editor to take (by a
+  // host with a keyboard that types: TypesText).
+  bool editorInput = false;
+  std::string typedWhileHooked;
+  virtual bool TypesText() const { return false; }
+
   // --- Time ------------------------------------------------------------------------
   virtual double SecondsSinceMidnight() = 0;
   // Spend delay units of the frame pacing (50 microseconds each).

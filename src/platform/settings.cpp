@@ -105,7 +105,7 @@ void SetNumber(Reading& r, const std::string& name, std::string_view value, int 
 
 std::string KeyList(const std::vector<int>& keys) {
   std::string list;
-  for (int key : keys) list += (list.empty() ? "" : ", ") + NameOfKey(key);
+  for (int key : keys) list.append(list.empty() ? "" : ", ").append(NameOfKey(key));
   return list.empty() ? "no key" : list;
 }
 
@@ -189,9 +189,10 @@ void ShareOutKeys(Reading& r) {
       for (int key : kept) owner[key] = action;
       bindings.Bind(action, kept);
     }
+    const std::string outcome = kept.empty() ? " keeps its default keys"
+                                             : " gets only " + KeyList(kept);
     for (const std::string& clash : clashes) {
-      r.messages.emplace_back(line, clash + (kept.empty() ? "; " + name(action) + " keeps its default keys"
-                                                          : "; " + name(action) + " gets only " + KeyList(kept)));
+      r.messages.emplace_back(line, clash + "; " + name(action) + outcome);
     }
   }
 

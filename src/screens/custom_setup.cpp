@@ -23,6 +23,7 @@ constexpr int kMapRow = 0, kTimeRow = 1, kTilesetRow = 2, kRainRow = 3, kObjecti
 constexpr int kValueX = 144;
 constexpr int kSelectedColour = 54;
 constexpr int kOtherColour = 15;
+constexpr int kEditKey = 18;  // E
 
 enum class SetupExit { kNone, kEscape, kEnter };
 
@@ -163,6 +164,12 @@ void RunCustomSetup(Game& g) {
     if (KeyHeld(g, scan::kEsc)) exit = SetupExit::kEscape;
     if (KeyHeld(g, scan::kEnter)) exit = SetupExit::kEnter;
     if (exit != SetupExit::kNone) PlaySound(g, audio::Sound::kMenuChoose);
+    // E edits the chosen map, when the program has a map editor.
+    if (g.editMap && KeyHeld(g, kEditKey) && g.customMapList[mapIndex] != kEndOfList) {
+      WaitForKeyRelease(g, kAnyKey);
+      g.editMap(g, g.customMapList[mapIndex], g.customTilesetList[tilesetIndex]);
+      WaitForKeyRelease(g, kAnyKey);
+    }
 
     switch (row) {
       case kMapRow:

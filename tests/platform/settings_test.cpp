@@ -115,7 +115,7 @@ std::string KeysOf(const Settings& s, const std::string& action) {
   for (int a = 0; a < kPlayActionCount; ++a) {
     if (action != kPlayActions[a].name) continue;
     std::string list;
-    for (int key : s.keys.KeysOf(a)) list += (list.empty() ? "" : " ") + NameOfKey(key);
+    for (int key : s.keys.KeysOf(a)) list.append(list.empty() ? "" : " ").append(NameOfKey(key));
     return list;
   }
   ADD_FAILURE() << "no action " << action;
@@ -143,7 +143,8 @@ TEST(KeySettings, TheKeysSectionBindsActionsToOneOrTwoKeys) {
   EXPECT_EQ(KeysOf(r.settings, "leave"), "q");
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0],
-            "s.ini:7: 'a' is bound to 'walk_left' on line 3 already; 'wait' keeps its default keys");
+            "s.ini:7: 'a' is bound to 'walk_left' on line 3 already; 'wait' keeps its default "
+            "keys");
 }
 
 TEST(KeySettings, TheTemplateShowsEveryActionOnItsDefaultKeys) {
@@ -152,7 +153,7 @@ TEST(KeySettings, TheTemplateShowsEveryActionOnItsDefaultKeys) {
                            ";walk_left = left, kp4\n", ";walk_right = right, kp6\n",
                            ";strike = space\n", ";shoot = s\n", ";magic = m\n",
                            ";wait = period\n", ";fast_on = kpplus\n", ";fast_off = kpminus\n",
-                           ";leave = escape\n"}) {
+                           ";leave = escape\n", ";restart = backspace\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   // Uncommenting one binding below the template's [keys] line makes it count.
@@ -170,15 +171,19 @@ TEST(KeySettings, ALineTheGameCannotUseKeepsTheKeysBefore) {
       {"scale = 2", "'scale' belongs above the [keys] line; ignored"},
       {"walk_left = ctrl", "unknown key 'ctrl' for 'walk_left' (keys are named like a, space, "
                            "kp8, lctrl); keeping left, kp4"},
-      {"walk_left = a, b, c", "'walk_left' takes one or two keys, not 'a, b, c'; keeping left, kp4"},
+      {"walk_left = a, b, c",
+       "'walk_left' takes one or two keys, not 'a, b, c'; keeping left, kp4"},
       {"walk_left =", "'walk_left' takes one or two keys, not ''; keeping left, kp4"},
       {"walk_left = , ,", "'walk_left' takes one or two keys, not ', ,'; keeping left, kp4"},
       {"strike = f12", "'f12' cannot be bound: F12 takes screenshots; keeping space"},
-      {"strike = F11", "'F11' cannot be bound: F11 switches the window to fullscreen; keeping space"},
+      {"strike = F11",
+       "'F11' cannot be bound: F11 switches the window to fullscreen; keeping space"},
       {"strike = f9", "'f9' cannot be bound: F9 mutes the sound; keeping space"},
       {"strike = enter", "'enter' cannot be bound: Enter chooses in the menus; keeping space"},
-      {"strike = kpenter", "'kpenter' cannot be bound: Enter chooses in the menus; keeping space"},
-      {"strike = a, c", "'c' cannot be bound: C opens the custom maps in the selector; keeping space"},
+      {"strike = kpenter",
+       "'kpenter' cannot be bound: Enter chooses in the menus; keeping space"},
+      {"strike = a, c",
+       "'c' cannot be bound: C opens the custom maps in the selector; keeping space"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
