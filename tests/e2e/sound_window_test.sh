@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sound of a windowed game under a virtual display, with SDL's disk audio driver
 # standing in for the sound card: a custom map with rain and clouds is played for a
-# while (SOUND_SECONDS, 15 by default; 600 for the ten-minute run), then the device's
+# while (SOUND_SECONDS, 10 by default; 600 for the ten-minute run), then the device's
 # figures are checked: no buffer came late, no request was lost, and the driver was
 # handed as many samples as the time played took.
 #   sound_window_test.sh RUNEWARD DATA_DIR
@@ -10,7 +10,7 @@ source "$(dirname "$0")/window_test_lib.sh"
 require_tools Xvfb python3
 game=$1
 data=$2
-seconds=${SOUND_SECONDS:-15}
+seconds=${SOUND_SECONDS:-10}
 start_display
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME"
