@@ -32,9 +32,11 @@ const RunewardSound = (function () {
   } catch { /* nothing kept, or not readable: the defaults */ }
 
   // What has been handed to Web Audio: samples, how many of them were not silent, the
-  // silent ones since the last that was not, and the callbacks that came too late to be
-  // played in time. A recording keeps the samples themselves, for the tests.
-  const handed = { samples: 0, nonZero: 0, silentRun: 0, callbacks: 0, late: 0 };
+  // silent ones since the last that was not, the callbacks that came too late to be
+  // played in time and the longest wait between two. A recording keeps the samples
+  // themselves, for the tests.
+  const handed = { samples: 0, nonZero: 0, silentRun: 0, callbacks: 0, late: 0, longestGapMs: 0 };
+  let lastCallback = null;
   let recording = null;
   let recorded = 0;
 
@@ -60,6 +62,9 @@ const RunewardSound = (function () {
                                                       chosen.muted ? 1 : 0) : 0;
     ++handed.callbacks;
     if (event.playbackTime < context.currentTime) ++handed.late;
+    const now = performance.now();
+    if (lastCallback !== null) handed.longestGapMs = Math.max(handed.longestGapMs, now - lastCallback);
+    lastCallback = now;
     if (!at) {
       out.fill(0);
       handed.silentRun += out.length;

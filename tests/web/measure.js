@@ -1,7 +1,8 @@
 // Measures the browser build on this machine (not a test: its figures go into notes):
 // what a first visit downloads, raw and gzip-compressed; the time from opening the page
 // to the intro's first picture; the frame rate and the CPU time of the browser's
-// processes on the tutorial's first map (idle) and on the quest's first map (rain).
+// processes on the tutorial's first map (idle) and on the quest's first map (rain), with
+// the sound on (the first key starts it) and muted, and how the sound kept up.
 //
 //   node measure.js SITE [SECONDS]
 'use strict';
@@ -46,25 +47,31 @@ async function keys(page, list) {
   }
 }
 
-async function playScreen(browser, page, label, selectorKeys) {
+async function playScreen(browser, page, label, selectorKeys, muted = false) {
   await page.goto(page.url().split('#')[0] + '#');
   await page.reload();
   await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
   await sleep(500);
   await keys(page, ['Enter', 'Enter', ...selectorKeys, 'Enter']);
+  if (muted) await keys(page, ['F9']);
   await sleep(3000);  // the map's reveal, and the pacing settling
   const pid = browser.process().pid;
   const framesBefore = (await page.evaluate(() => window.runewardState())).frames;
+  const soundBefore = await page.evaluate(() => window.runewardSound());
   const cpuBefore = cpuSeconds(pid);
   const started = Date.now();
   await sleep(seconds * 1000);
   const elapsed = (Date.now() - started) / 1000;
   const now = await page.evaluate(() => window.runewardState());
   const cpu = cpuSeconds(pid) - cpuBefore;
+  const sound = await page.evaluate(() => window.runewardSound());
   console.log(`${label} (${now.state.campaignDir} map ${now.state.mapNumber}, rainy ${now.state.rainy}): ` +
               `${((now.frames - framesBefore) / elapsed).toFixed(1)} frames/s shown, ` +
               `the game counts ${now.state.framesLastSecond} in its last second, ` +
-              `browser CPU ${(100 * cpu / elapsed).toFixed(0)}% of one core`);
+              `browser CPU ${(100 * cpu / elapsed).toFixed(0)}% of one core; sound ${sound.running}` +
+              `${sound.muted ? ' (muted)' : ''}, ${sound.callbacks - soundBefore.callbacks} buffers ` +
+              `handed, ${sound.late - soundBefore.late} late, the longest gap between two ` +
+              `${sound.longestGapMs.toFixed(1)} ms`);
 }
 
 (async () => {
@@ -75,6 +82,9 @@ async function playScreen(browser, page, label, selectorKeys) {
     const page = await browser.newPage();
     await page.goto(server.url + '/');
     await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    // The intro asks for its tune at once: the tune renderer's worker comes too.
+    await page.waitForFunction(() => window.runewardWaiting(), { timeout: 30000 });
+    await sleep(2000);
     const firsts = [await page.evaluate(() => window.runewardFirstPicture)];
     let raw = 0;
     let packed = 0;
@@ -94,6 +104,7 @@ async function playScreen(browser, page, label, selectorKeys) {
                 '(the first on a fresh profile, the rest reloads)');
     await playScreen(browser, page, 'idle play screen', []);
     await playScreen(browser, page, 'in the rain', ['ArrowDown']);
+    await playScreen(browser, page, 'in the rain', ['ArrowDown'], true);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });

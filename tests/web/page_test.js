@@ -331,6 +331,8 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
     const { page, errors } = await openPage(browser, server.url + '/');
     const said = [];
     page.on('dialog', (dialog) => { said.push(dialog.message()); dialog.accept(); });
+    const logged = [];
+    page.on('console', (message) => logged.push(message.text()));
     await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
     const input = await page.$('#import-zip');
 
@@ -362,6 +364,13 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
     await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3',
                       'tap Down', 'frames 3', 'tap Down', 'frames 3', 'tap Enter', 'frames 5']);
     assert.equal((await state(page)).state.campaignDir, 'mycamp');
+    // Its tune cannot be played: one line on the console, and the game goes on.
+    for (const deadline = Date.now() + 10000;
+      !logged.some((l) => /mycamp\/mycamp\.txt: .*no music/.test(l)) && Date.now() < deadline;) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.equal(logged.filter((l) => /mycamp\/mycamp\.txt: .*no music/.test(l)).length, 1,
+                 `the broken tune is reported once: ${logged.join(' | ')}`);
 
     // The export: every file of the player's data directory, under runeward/.
     const exported = await page.evaluate(async () => {

@@ -47,7 +47,8 @@ run_on_fresh_data --script "$work/selector.txt" --dump "$work/references/selecto
 run_on_fresh_data --script "$work/selector.txt" --sound-volume 0 --audio-out "$work/references/title.wav"
 run_on_fresh_data --script "$scripts/tutorial.txt" --dump "$work/references/tutorial.json" \
   --screen-out "$work/references/tutorial.png"
-# A campaign to import: the tutorial under a name of its own, deflated, as archivers make.
+# A campaign to import: the tutorial under a name of its own, deflated, as archivers make,
+# with a tune of its own that cannot be played.
 python3 - "$native/data" "$work/references/campaign.zip" <<'PY'
 import pathlib, sys, zipfile
 data, out = pathlib.Path(sys.argv[1]), sys.argv[2]
@@ -55,6 +56,7 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("mycamp/", "")
     for f in sorted((data / "tutorial").iterdir()):
         z.write(f, "mycamp/" + f.name)
+    z.writestr("mycamp/mycamp.txt", "tempo fast\r\n")
     z.writestr("global.dat", "mycamp, My Own Campaign\r\n")
 with zipfile.ZipFile(out.replace("campaign.zip", "no-campaign.zip"), "w") as z:
     z.writestr("readme.txt", "no campaign here\r\n")

@@ -24,8 +24,6 @@ WebAudio* live = nullptr;
 
 WebAudio::WebAudio(std::filesystem::path dataDir, std::ostream& problems)
     : bank_(std::move(dataDir), problems), problems_(problems) {
-  // The bundled effects are read now, so that the first of each costs the game nothing.
-  for (int s = 0; s < audio::kSoundCount; ++s) bank_.Effect(static_cast<audio::Sound>(s), "");
   live = this;
 }
 
@@ -72,6 +70,10 @@ void WebAudio::PlayWantedTune() {
 }
 
 std::span<const int16_t> WebAudio::Render(size_t count, const audio::Volumes& volumes) {
+  // The bundled effects are read one a callback once the sound has started, so that the
+  // first of each costs the game nothing and the first picture does not wait for them
+  // all (a tenth of a second).
+  if (preloaded_ < audio::kSoundCount) bank_.Effect(static_cast<audio::Sound>(preloaded_++), "");
   if (out_.size() < count) out_.resize(count);
   const std::span<int16_t> out(out_.data(), count);
   mixer_.SetVolumes(volumes);

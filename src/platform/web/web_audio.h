@@ -55,6 +55,7 @@ class WebAudio final : public audio::AudioSink {
   audio::Mixer mixer_;
   std::vector<std::unique_ptr<Tune>> tunes_;  // by number, every one asked for
   Tune* wanted_ = nullptr;                   // the tune the game wants now; none: silence
+  int preloaded_ = 0;                        // the bundled effects read so far, in order
   std::vector<int16_t> out_;
 };
 
