@@ -37,6 +37,10 @@ const RunewardSound = (function () {
   // themselves, for the tests.
   const handed = { samples: 0, nonZero: 0, silentRun: 0, callbacks: 0, late: 0, longestGapMs: 0 };
   let lastCallback = null;
+  // How long an effect started in silence took to be heard: from the game's call to its
+  // first sample leaving Web Audio's graph (the device's own latency comes on top).
+  const delays = { count: 0, longestMs: 0, totalMs: 0 };
+  let askedAt = null;
   let recording = null;
   let recorded = 0;
 
@@ -73,6 +77,13 @@ const RunewardSound = (function () {
       for (let i = 0; i < out.length; ++i) {
         out[i] = samples[i] / 32768;
         if (samples[i]) {
+          if (askedAt !== null && handed.silentRun > kRate / 10) {
+            const ms = 1000 * (event.playbackTime + i / kRate - askedAt);
+            ++delays.count;
+            delays.totalMs += ms;
+            delays.longestMs = Math.max(delays.longestMs, ms);
+          }
+          askedAt = null;
           ++handed.nonZero;
           handed.silentRun = 0;
         } else {
@@ -151,11 +162,18 @@ const RunewardSound = (function () {
       wanted = true;
     },
     end() { module = null; },
-    started: () => context !== null,
+    // Asked by the game for every effect it starts.
+    started() {
+      if (context === null) return false;
+      if (askedAt === null && !chosen.muted && chosen.sound > 0) askedAt = context.currentTime;
+      return true;
+    },
     toggleMute,
     renderTune,
     // For the tests and the measurements.
-    state: () => ({ ...handed, running: context ? context.state : 'none', ...chosen, recorded }),
+    state: () => ({ ...handed, running: context ? context.state : 'none', ...chosen, recorded,
+                    delays: { ...delays },
+                    deviceMs: context ? 1000 * (context.baseLatency + (context.outputLatency || 0)) : 0 }),
     // Keeps the next count samples the game's mixer hands over.
     record(count) {
       recording = new Int16Array(count);

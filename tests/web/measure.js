@@ -74,6 +74,33 @@ async function playScreen(browser, page, label, selectorKeys, muted = false) {
               `${sound.longestGapMs.toFixed(1)} ms`);
 }
 
+// Blows struck in silence (the music turned down on the page): how long each took from
+// the game's call to its first sample leaving Web Audio.
+async function effectDelays(page) {
+  await page.goto(page.url().split('#')[0] + '#');
+  await page.reload();
+  await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+  await page.evaluate(() => {
+    const slider = document.getElementById('music-volume');
+    slider.value = 0;
+    slider.dispatchEvent(new Event('input'));
+  });
+  await sleep(500);
+  if ((await page.evaluate(() => window.runewardSound())).muted) await keys(page, ['F9']);
+  await keys(page, ['Enter', 'Enter', 'Enter']);
+  await sleep(3000);
+  for (let i = 0; i < 10; ++i) {
+    await page.keyboard.down('Space');
+    await keys(page, [i % 2 ? 'ArrowLeft' : 'ArrowRight']);
+    await page.keyboard.up('Space');
+    await sleep(800);
+  }
+  const { delays, deviceMs } = await page.evaluate(() => window.runewardSound());
+  console.log(`effects: ${delays.count} started in silence, from the game's call to their first sample: ` +
+              `${(delays.totalMs / delays.count).toFixed(1)} ms on average, at most ` +
+              `${delays.longestMs.toFixed(1)} ms; the device adds ${deviceMs.toFixed(1)} ms`);
+}
+
 (async () => {
   const server = await serve({ '/': site });
   const profile = newProfile();
@@ -105,6 +132,7 @@ async function playScreen(browser, page, label, selectorKeys, muted = false) {
     await playScreen(browser, page, 'idle play screen', []);
     await playScreen(browser, page, 'in the rain', ['ArrowDown']);
     await playScreen(browser, page, 'in the rain', ['ArrowDown'], true);
+    await effectDelays(page);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
