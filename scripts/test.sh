@@ -25,3 +25,6 @@ FUZZ_BUILD=build-test-fuzz FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
 # The README's Release build, and the Debian package made from it: checked, installed,
 # played and removed.
 scripts/package-test.sh
+
+# The browser build and its tests in headless Chromium, on the g++ build's program and data.
+RUNEWARD_NATIVE_BUILD=build-test-gcc tests/web/run_tests.sh

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "flow/game.h"
 #include "flow/run_to_end.h"
 #include "flow/state_dump.h"
@@ -44,6 +45,7 @@ struct Options {
   bool window = false;
   int64_t maxFrames = 0;
   bool stats = false;
+  std::string editPath;  // --edit: the map file to edit
   std::vector<std::string> words;
 };
 
@@ -89,6 +91,9 @@ int main(int argc, char** argv) {
   app.add_flag("--stats", options.stats,
                "at the end, print the frames shown, the virtual and the real seconds and the "
                "frames per real second");
+  app.add_option("--edit", options.editPath,
+                 "start in the map editor on FILE, a map file inside the data directory")
+      ->type_name("FILE");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   app.add_option("WORD", options.words, "the command tail: the name of a map to start with")
@@ -154,6 +159,7 @@ int main(int argc, char** argv) {
 
   Game game(*host, options.dataDir);
   game.fixedSeed = options.seed;
+  game.editMap = EditCustomMap;
   if (script) {
     script->SetOutputs(ScriptRunner::Outputs{
         .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, file); },
@@ -165,7 +171,9 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  RunEnd end = RunToEnd(game, JoinWords(options.words));
+  RunEnd end = options.editPath.empty()
+                   ? RunToEnd(game, JoinWords(options.words))
+                   : RunToEnd(game, [&] { EditMapFile(game, options.editPath); });
   RemoveKeyboardHook(game);
   game.files.CloseAll();
   if (options.stats) {

@@ -11,9 +11,13 @@
 namespace runeward {
 
 RunEnd RunToEnd(Game& g, const std::string& commandTail) {
+  return RunToEnd(g, [&] { RunGame(g, commandTail); });
+}
+
+RunEnd RunToEnd(Game& g, const std::function<void()>& run) {
   RunEnd end;
   try {
-    RunGame(g, commandTail);
+    run();
     end.exit = ExitName(ExitReason::kProgramEnd);
   } catch (const ProgramExit& e) {
     end.exit = ExitName(e.reason);

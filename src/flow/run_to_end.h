@@ -3,6 +3,7 @@
 // what the program reports: the dump's exit name, the error, the exit status. Every
 // entry point (the command line, the browser page) runs the game through this.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,5 +22,7 @@ struct RunEnd {
 
 // A fatal file error leaves its name and path on the text screen and on stderr.
 RunEnd RunToEnd(Game& g, const std::string& commandTail);
+// The same for another start of the program than the game's own (the map editor's).
+RunEnd RunToEnd(Game& g, const std::function<void()>& run);
 
 }  // namespace runeward

@@ -37,6 +37,7 @@ inline constexpr PlayAction kPlayActions[] = {
     {"fast_on", "fast animation on", {"kpplus", nullptr}},
     {"fast_off", "fast animation off", {"kpminus", nullptr}},
     {"leave", "leave the map (in the selector: quit)", {"escape", nullptr}},
+    {"restart", "start the map again (asks first)", {"backspace", nullptr}},
 };
 inline constexpr int kPlayActionCount = static_cast<int>(std::size(kPlayActions));
 inline constexpr int kMaxKeysPerAction = 2;

@@ -48,7 +48,7 @@ struct RestartKeyTest : testing::BundledDataTest {
               "idle\ntap Enter\nidle\ntap Enter\nframes 3\n"  // the intro, then the selector
               "tap Enter\nframes 5\n"                          // the campaign's map
               "tap Right\nframes 12\n"                         // the treasure is taken
-              "press 14\nframes 2\nrelease 14\nidle\n"         // Backspace: the question waits
+              "press Backspace\nframes 2\nrelease Backspace\nidle\n"  // the question waits
               "screen " + question + "\n" + answer + "frames 5\n");
     return testing::RunProgram(dir, {"--data", data.string(), "--seed", "5", "--script",
                                      (dir / "input.txt").string(), "--dump", (dir / "dump.json").string(),
@@ -67,7 +67,7 @@ struct RestartKeyTest : testing::BundledDataTest {
 };
 
 TEST_F(RestartKeyTest, BackspaceTwiceRestartsTheMapWithItsTreasure) {
-  auto result = Play("tap 14\nidle\ntap Enter\n");  // yes; then the lost picture waits
+  auto result = Play("tap Backspace\nidle\ntap Enter\n");  // yes; the lost picture waits
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(QuestionShown());
   auto dump = Dump();

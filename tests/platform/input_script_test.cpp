@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Ctrl", 29}, KeyCase{"shift", 42}, KeyCase{"ALT", 56}, KeyCase{"Tab", 15},
         KeyCase{"Backspace", 14}, KeyCase{"delete", 83}, KeyCase{"F11", 87},
         KeyCase{"f12", 88},
+        KeyCase{"slash", 53},  // for the map editor's "/"
         // Numbers of two or more digits are scan codes.
         KeyCase{"28", 28}, KeyCase{"01", 1}, KeyCase{"127", 127}, KeyCase{"00", 0},
         // Not keys.
@@ -110,7 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TypeKeepsOtherBlanks", "type  two  words ",
                   {Cmd(Kind::kType, 0, " two  words ", 1)}},
         ParseCase{"TypeKeepsHash", "type #1", {Cmd(Kind::kType, 0, "#1", 1)}},
-        ParseCase{"TypeNothing", "type", {Cmd(Kind::kType, 0, "", 1)}}),
+        ParseCase{"TypeNothing", "type", {Cmd(Kind::kType, 0, "", 1)}},
+        // The mouse: a pixel of the picture, the buttons, the wheel.
+        ParseCase{"MouseAndButtons", "mouse 319 199\nbutton LEFT down\nbutton right up",
+                  {ScriptCommand{Kind::kMouse, 319, "", 1, 199},
+                   ScriptCommand{Kind::kButton, 0, "", 2, 1},
+                   ScriptCommand{Kind::kButton, 1, "", 3, 0}}},
+        ParseCase{"ClickIsMoveDownFrameUp", "click 40 50 right",
+                  {ScriptCommand{Kind::kMouse, 40, "", 1, 50}, ScriptCommand{Kind::kButton, 1, "", 1, 1},
+                   Cmd(Kind::kFrames, 1, "", 1), ScriptCommand{Kind::kButton, 1, "", 1, 0}}},
+        ParseCase{"Wheel", "wheel -2\nwheel 1",
+                  {Cmd(Kind::kWheel, -2, "", 1), Cmd(Kind::kWheel, 1, "", 2)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadLineCase {
@@ -140,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"frames", "frames"}, BadLineCase{"frames -1", "frames"},
                       BadLineCase{"frames 2x", "frames"}, BadLineCase{"idle 3", "no argument"},
                       BadLineCase{"type a\\q", "\\q"}, BadLineCase{"type abc\\", "end"},
-                      BadLineCase{"screen", "file"}, BadLineCase{"dump  ", "file"}));
+                      BadLineCase{"screen", "file"}, BadLineCase{"dump  ", "file"},
+                      BadLineCase{"mouse 320 10", "pixel"}, BadLineCase{"mouse 5", "X Y"},
+                      BadLineCase{"click 1 2 middle", "X Y"}, BadLineCase{"button left", "button"},
+                      BadLineCase{"button up down", "button"}, BadLineCase{"wheel", "wheel"}));
 
 // --- Running -----------------------------------------------------------------------
 

@@ -152,7 +152,7 @@ TEST(KeySettings, TheTemplateShowsEveryActionOnItsDefaultKeys) {
                            ";walk_left = left, kp4\n", ";walk_right = right, kp6\n",
                            ";strike = space\n", ";shoot = s\n", ";magic = m\n",
                            ";wait = period\n", ";fast_on = kpplus\n", ";fast_off = kpminus\n",
-                           ";leave = escape\n"}) {
+                           ";leave = escape\n", ";restart = backspace\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   // Uncommenting one binding below the template's [keys] line makes it count.

@@ -32,15 +32,20 @@ function keyOf(name) {
 
 const state = (page) => page.evaluate(() => window.runewardState());
 
+// The frames shown so far; null when the game is not running.
+const framesShown = async (page) => (await state(page))?.frames ?? null;
+
 // Waits until the game has shown n more frames, or has shown none for a while (it waits
-// for input), as a script's "frames n" does.
+// for input), as a script's "frames n" does, or has ended.
 async function frames(page, n) {
-  const start = (await state(page)).frames;
+  const start = await framesShown(page);
+  if (start === null) return;
   let last = start;
   let still = Date.now();
   const deadline = Date.now() + 20000;
   for (;;) {
-    const now = (await state(page)).frames;
+    const now = await framesShown(page);
+    if (now === null) return;
     if (now >= start + n) return;
     if (now !== last) { last = now; still = Date.now(); }
     if (Date.now() - still > 400) return;
@@ -207,6 +212,95 @@ test('the tutorial script through #script= ends as the desktop headless run does
       return count;
     });
     assert.equal(differing, 0, 'pixels that differ from the --screen-out picture');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('a campaign imported from a ZIP is in the selector, the export holds the player\'s files, ' +
+     'and a broken campaign shows its error over the picture', { timeout: 120000 }, async () => {
+  const profile = newProfile();
+  const browser = await launch(profile);
+  try {
+    const { page, errors } = await openPage(browser, server.url + '/');
+    const said = [];
+    page.on('dialog', (dialog) => { said.push(dialog.message()); dialog.accept(); });
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    const input = await page.$('#import-zip');
+
+    // What is not a ZIP, or holds no campaign, is refused with the reason.
+    for (const [file, reason] of [['tutorial.png', /not a ZIP archive/],
+                                  ['no-campaign.zip', /no campaign in it/]]) {
+      said.length = 0;
+      await input.uploadFile(path.join(references, file));
+      for (const deadline = Date.now() + 10000; !said.length && Date.now() < deadline;) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.match(said[0] ?? 'nothing said', reason);
+    }
+
+    // The archive holds mycamp/ (the tutorial's files) and a global.dat with its title;
+    // importing starts the page again.
+    await Promise.all([page.waitForNavigation({ timeout: 30000 }),
+                       input.uploadFile(path.join(references, 'campaign.zip'))]);
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    const files = await page.evaluate(() => {
+      const text = (p) => new TextDecoder('latin1').decode(FS.readFile(p));
+      return { list: text('/save/data/global.dat'), imported: text('/save/data/mycamp/local.dat'),
+               original: text('/save/data/tutorial/local.dat') };
+    });
+    assert.match(files.list, /\r\nmycamp, My Own Campaign\r\n$/);
+    assert.equal(files.imported, files.original);
+
+    // Third in the selector, after the two bundled campaigns.
+    await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3',
+                      'tap Down', 'frames 3', 'tap Down', 'frames 3', 'tap Enter', 'frames 5']);
+    assert.equal((await state(page)).state.campaignDir, 'mycamp');
+
+    // The export: every file of the player's data directory, under runeward/.
+    const exported = await page.evaluate(async () => {
+      let blob = null;
+      URL.createObjectURL = (b) => { blob = b; return 'blob:kept'; };
+      HTMLAnchorElement.prototype.click = function () {};
+      document.getElementById('export').click();
+      const entries = await RunewardZip.read(new Uint8Array(await blob.arrayBuffer()));
+      const same = (name, file) => {
+        const entry = entries.find(([n]) => n === name);
+        const bytes = FS.readFile(file);
+        return !!entry && entry[1].length === bytes.length && entry[1].every((b, i) => b === bytes[i]);
+      };
+      return { count: entries.length, global: same('runeward/global.dat', '/save/data/global.dat'),
+               table: same('runeward/mycamp/high.txt', '/save/data/mycamp/high.txt'),
+               picture: same('runeward/selector.bsp', '/save/data/selector.bsp') };
+    });
+    assert.deepEqual(exported, { count: exported.count, global: true, table: true, picture: true });
+    assert.ok(exported.count > 10, `${exported.count} files exported`);
+
+    // A campaign whose first map file is missing: the game's error screen, over the
+    // picture, when it is chosen.
+    await page.evaluate(async () => {
+      const file = '/save/data/mycamp/local.dat';
+      const text = new TextDecoder('latin1').decode(FS.readFile(file));
+      FS.writeFile(file, new TextEncoder().encode(text.replace('filename, keys', 'filename, nothere')));
+      // A file the copy lost comes back from the bundled data at the next start.
+      FS.unlink('/save/data/pen.bsp');
+      await new Promise((resolve) => FS.syncfs(false, resolve));
+    });
+    await page.reload();
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    assert.ok(await page.evaluate(() => FS.analyzePath('/save/data/pen.bsp').exists),
+              'the lost file is copied again');
+    await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3',
+                      'tap Down', 'frames 3', 'tap Down', 'frames 3', 'tap Enter']);
+    await page.waitForFunction(() => document.title === 'runeward: fatal-stop', { timeout: 20000 });
+    const dump = JSON.parse(await page.$eval('#dump', (e) => e.textContent));
+    assert.ok(dump.error, 'the error screen has its message');
+    assert.ok(dump.textScreen.some((row) => row.includes(dump.error)),
+              `the text screen says ${dump.error}`);
+    assert.equal(await page.$eval('#text', (e) => e.hidden), false, 'the text lies over the picture');
+    await page.screenshot({ path: path.join(out, 'error.png') });
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();

@@ -98,6 +98,11 @@ class SdlHost final : public Host {
           .hookInstalled = [this] { return HasKeySink(); },
           .framesShown = [this] { return framesShown; },
       });
+      options_.script->ConnectPointer(ScriptRunner::PointerLinks{
+          .movePointer = [this](int x, int y) { pointer.x = x, pointer.y = y; },
+          .setButton = [this](int button, bool down) { pointer.SetButton(button, down); },
+          .turnWheel = [this](int steps) { pointer.wheel += steps; },
+      });
     }
     lastFrame_ = Clock::now();
     Present(true);
@@ -186,6 +191,8 @@ class SdlHost final : public Host {
     if (units > 0) std::this_thread::sleep_for(std::chrono::microseconds(units * 50));
   }
 
+  bool TypesText() const override { return !options_.script; }
+
   void Linger() override {
     if (options_.script) return;
     Present(true);
@@ -253,7 +260,14 @@ class SdlHost final : public Host {
       case SDL_CONTROLLERAXISMOTION:
         if (gamepads_) HandlePad(event);
         break;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL:
+        if (!options_.script) HandleMouse(event);
+        break;
       case SDL_TEXTINPUT:
+        if (!options_.script && HasKeySink() && typedTextWanted) typedWhileHooked += event.text.text;
         if (!options_.script) {
           for (const char* p = event.text.text; *p; ++p) {
             if (static_cast<unsigned char>(*p) < 0x80) QueueTyped(std::string(1, *p));
@@ -263,6 +277,33 @@ class SdlHost final : public Host {
       default:
         break;
     }
+  }
+
+  // The mouse, for the map editor: window points to pixels of the picture through the
+  // same layout that draws it.
+  void HandleMouse(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEWHEEL) {
+      pointer.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      return;
+    }
+    if (event.type != SDL_MOUSEMOTION) {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT) pointer.SetButton(0, down);
+      if (event.button.button == SDL_BUTTON_RIGHT) pointer.SetButton(1, down);
+    }
+    const int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+    const int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    if (windowW <= 0 || windowH <= 0) return;
+    const int px = static_cast<int>(static_cast<int64_t>(x) * outputW / windowW);
+    const int py = static_cast<int>(static_cast<int64_t>(y) * outputH / windowH);
+    const Rect shown = FrameLayout(outputW, outputH, kScreenWidth, kScreenHeight,
+                                   {options_.aspectCorrection, options_.integerScaling});
+    const auto at = PixelUnder(shown, px, py, kScreenWidth, kScreenHeight);
+    pointer.x = at ? at->x : -1;
+    pointer.y = at ? at->y : -1;
   }
 
   // Keys the window keeps for itself (Alt+Enter, F11, F12) never reach the game, neither
