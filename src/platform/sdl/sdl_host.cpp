@@ -306,13 +306,13 @@ class SdlHost final : public Host {
     pointer.y = at ? at->y : -1;
   }
 
-  // Keys the window keeps for itself (Alt+Enter, F11, F12) never reach the game, neither
+  // Keys the window keeps for itself (Alt+Enter, F9, F11, F12) never reach the game, neither
   // going down nor coming up. A key that went down as a host key comes up as one even
   // when Alt has been let go in between; an Enter that went down for the game comes up
   // for the game even when Alt was pressed meanwhile.
   bool HostKey(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
-    bool fKey = code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12;
+    bool fKey = code == SDL_SCANCODE_F9 || code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12;
     if (key.type == SDL_KEYUP) return hostKeysDown_.erase(code) > 0 || fKey;
     bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
     // A repeat belongs to whoever had the key's first press.
@@ -323,6 +323,8 @@ class SdlHost final : public Host {
     hostKeysDown_.insert(code);
     if (code == SDL_SCANCODE_F12) {
       TakeScreenshot();
+    } else if (code == SDL_SCANCODE_F9) {
+      if (options_.muteKey) options_.muteKey();
     } else {
       fullscreen_ = !fullscreen_;
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
