@@ -67,7 +67,10 @@ void TestPlay(Game& g, Session& s) {
   BuildMapBackground(g);
   g.mapStartScore = kNotLost;
   const uint32_t escapes = s.presses[kEscapeKey];
+  // In play the window applies the player's own keys of play, as in the game.
+  g.host.typedTextWanted = false;
   PlayLoop(g);
+  g.host.typedTextWanted = true;
 
   // The map was lost, left with Escape (the only other way out of the play loop) or won.
   const bool lost = g.mapStartScore != kNotLost;

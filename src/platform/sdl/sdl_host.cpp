@@ -335,8 +335,10 @@ class SdlHost final : public Host {
     if (HostKey(key) || options_.script) return;
     std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
     // The keys of play go through the player's bindings, also while the game reads typed
-    // keys, so that a key let go meanwhile is not taken as still held.
-    std::vector<uint8_t> bytes = playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN);
+    // keys, so that a key let go meanwhile is not taken as still held. The map editor,
+    // which takes typed text beside the keys, has the keys as they are.
+    std::vector<uint8_t> bytes =
+        playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN, !typedTextWanted);
     if (HasKeySink()) {
       for (uint8_t byte : bytes) SendKeyByte(byte);
       return;
