@@ -104,7 +104,7 @@ void SetNumber(Reading& r, const std::string& name, std::string_view value, int 
 
 std::string KeyList(const std::vector<int>& keys) {
   std::string list;
-  for (int key : keys) list += (list.empty() ? "" : ", ") + NameOfKey(key);
+  for (int key : keys) list.append(list.empty() ? "" : ", ").append(NameOfKey(key));
   return list.empty() ? "no key" : list;
 }
 

@@ -115,7 +115,7 @@ std::string KeysOf(const Settings& s, const std::string& action) {
   for (int a = 0; a < kPlayActionCount; ++a) {
     if (action != kPlayActions[a].name) continue;
     std::string list;
-    for (int key : s.keys.KeysOf(a)) list += (list.empty() ? "" : " ") + NameOfKey(key);
+    for (int key : s.keys.KeysOf(a)) list.append(list.empty() ? "" : " ").append(NameOfKey(key));
     return list;
   }
   ADD_FAILURE() << "no action " << action;

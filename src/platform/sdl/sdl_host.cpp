@@ -267,7 +267,7 @@ class SdlHost final : public Host {
         if (!options_.script) HandleMouse(event);
         break;
       case SDL_TEXTINPUT:
-        if (!options_.script && HasKeySink() && typedTextWanted) typedWhileHooked += event.text.text;
+        if (!options_.script && HasKeySink() && editorInput) typedWhileHooked += event.text.text;
         if (!options_.script) {
           for (const char* p = event.text.text; *p; ++p) {
             if (static_cast<unsigned char>(*p) < 0x80) QueueTyped(std::string(1, *p));
@@ -335,10 +335,10 @@ class SdlHost final : public Host {
     if (HostKey(key) || options_.script) return;
     std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
     // The keys of play go through the player's bindings, also while the game reads typed
-    // keys, so that a key let go meanwhile is not taken as still held. The map editor,
-    // which takes typed text beside the keys, has the keys as they are.
+    // keys, so that a key let go meanwhile is not taken as still held. The map editor
+    // has the keys as they are; a key comes up as the key it went down as.
     std::vector<uint8_t> bytes =
-        playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN, !typedTextWanted);
+        playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN, !editorInput);
     if (HasKeySink()) {
       for (uint8_t byte : bytes) SendKeyByte(byte);
       return;
