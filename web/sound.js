@@ -108,6 +108,7 @@ const RunewardSound = (function () {
       wanted = false;
       return;
     }
+    document.getElementById('sound-note').hidden = true;
     const node = context.createScriptProcessor(kBufferSamples, 0, 1);
     node.onaudioprocess = fill;
     node.connect(context.destination);
@@ -160,6 +161,7 @@ const RunewardSound = (function () {
     begin(program) {
       module = program;
       wanted = true;
+      if (!context) document.getElementById('sound-note').hidden = false;
     },
     end() { module = null; },
     // Asked by the game for every effect it starts.
