@@ -165,11 +165,20 @@ void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& targe
   }
   if (std::fclose(file) != 0 && failure.empty()) failure = ErrorName(errno);
   // C's rename fails on Windows when the target exists; this replaces it, and returns
-  // only once the move is on the disk.
-  if (failure.empty() &&
-      !::MoveFileExW(tempPath.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    failure = SystemErrorName(::GetLastError());
+  // only once the move is on the disk. Another program that reads the old file just then
+  // (a virus scanner, an indexer, a backup) keeps it from being replaced for a moment, so
+  // the move is tried again for up to a second.
+  for (int attempt = 0; failure.empty(); ++attempt) {
+    if (::MoveFileExW(tempPath.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      break;
+    }
+    const DWORD err = ::GetLastError();
+    if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) || attempt == 40) {
+      failure = SystemErrorName(err);
+    } else {
+      ::Sleep(25);
+    }
   }
   if (!failure.empty()) {
     ::DeleteFileW(tempPath.c_str());

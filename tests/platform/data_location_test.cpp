@@ -55,6 +55,8 @@ TEST_F(DataLocationTest, CopiesOfReadOnlyFilesCanBeWritten) {
   RefreshDataCopy(installed, copy);
   EXPECT_NE(fs::status(copy / "global.dat").permissions() & fs::perms::owner_write,
             fs::perms::none);
+  // Windows deletes no read-only file, so the fixture could not clean up after us.
+  fs::permissions(installed / "global.dat", fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(DataLocationTest, AMissingSourceIsAnErrorNamingIt) {
