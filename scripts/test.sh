@@ -21,3 +21,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 # Each fuzz target for FUZZ_SECONDS (30 by default), side by side, under the sanitizers.
 cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRUNEWARD_FUZZ=ON -DRUNEWARD_WERROR=ON >/dev/null
 FUZZ_BUILD=build-test-fuzz FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
+
+# The Windows build, cross-compiled, its tests under Wine and the tutorial compared with
+# the g++ build's.
+RUNEWARD_LINUX_BUILD=build-test-gcc scripts/windows.sh

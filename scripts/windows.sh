@@ -192,6 +192,20 @@ if [[ ! -f $deps/googletest.built ]]; then
 fi
 say "libraries ready ($((SECONDS - deps_started)) s)"
 
+# --- Wine: a prefix of the build's own, made once, and one Wine server kept running for
+# every program the build and the tests start (each start would wait for one otherwise).
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  say "making the Wine prefix"
+  scripts/wine-run.sh wineboot --init </dev/null >/dev/null 2>&1 || true
+  "$wineserver" -w
+fi
+"$wineserver" -p </dev/null >/dev/null 2>&1
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+# Wine's own services start with the first program and stay as long as the server: they
+# must not hold on to the output of a test (CTest would wait for them).
+scripts/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1 || true
+
 # --- The game, its tools and its tests.
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DRUNEWARD_WIN_DEPS="$prefix" -DRUNEWARD_WERROR=ON >/dev/null
@@ -203,3 +217,32 @@ $build_only && exit 0
 
 # --- The tests under Wine: one CTest for each test program.
 (cd "$out" && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# --- The tutorial played through by the Windows game under Wine and by the Linux game
+# ends in the same state dump, the same screen and the same saved high scores; the data
+# that the tools made under Wine is the Linux build's, byte for byte.
+linux=${RUNEWARD_LINUX_BUILD:-$out/linux}
+if [[ ! -x $linux/src/runeward ]]; then
+  say "building the Linux game to compare with"
+  "$root/scripts/setup.sh"
+  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNEWARD_TESTS=OFF >/dev/null
+  cmake --build "$linux" -j "$jobs" --target runeward runeward_data >/dev/null
+fi
+compare=$out/compare
+rm -rf "$compare" && mkdir -p "$compare"
+diff -r --exclude=tempscrn.bsp "$linux/data" "$out/data" ||
+  { echo "windows.sh: the data built under Wine differs from the Linux build's" >&2; exit 1; }
+script=tests/e2e/scripts/tutorial.txt
+for side in linux windows; do
+  cp -r "$linux/data" "$compare/$side"
+done
+"$linux/src/runeward" --data "$compare/linux" --seed 11 --script "$script" --max-frames 30000 \
+  --dump "$compare/linux.json" --screen-out "$compare/linux.screen" --stats 2>"$compare/linux.txt"
+scripts/wine-run.sh "$out/runeward.exe" --data "$compare/windows" --seed 11 --script "$script" \
+  --max-frames 30000 --dump "$compare/windows.json" --screen-out "$compare/windows.screen" \
+  --stats 2>"$compare/windows.txt"
+cmp "$compare/linux.json" "$compare/windows.json"
+cmp "$compare/linux.screen" "$compare/windows.screen"
+cmp "$compare/linux/tutorial/high.txt" "$compare/windows/tutorial/high.txt"
+grep -q '"exit": "program-end"' "$compare/windows.json"
+say "the tutorial ends alike: Linux $(grep -o '[0-9.]* frames per real second' "$compare/linux.txt"), Wine $(grep -o '[0-9.]* frames per real second' "$compare/windows.txt")"
