@@ -7,4 +7,6 @@ endif()
 add_compile_definitions(SDL_MAIN_HANDLED UNICODE _UNICODE)
 # localtime_r and the other re-entrant calls of the C library, as mingw-w64 offers them.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
-add_compile_options(-Wno-restrict)  # GCC 12 warns falsely inside std::string at -O3
+# mingw-w64's g++ 12 at -O3 warns wrongly inside std::string and of a loop bounded by
+# std::min(SIZE_MAX, size()).
+add_compile_options(-Wno-restrict -Wno-aggressive-loop-optimizations)

@@ -22,6 +22,12 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRUNEWARD_FUZZ=ON -DRUNEWARD_WERROR=ON >/dev/null
 FUZZ_BUILD=build-test-fuzz FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
 
+# The README's Release build, and the Debian package made from it: checked, installed,
+# played and removed.
+scripts/package-test.sh
+
+# The browser build and its tests in headless Chromium, on the g++ build's program and data.
+RUNEWARD_NATIVE_BUILD=build-test-gcc tests/web/run_tests.sh
 # The Windows build, cross-compiled, its tests under Wine and the tutorial compared with
 # the g++ build's.
 RUNEWARD_LINUX_BUILD=build-test-gcc scripts/windows.sh

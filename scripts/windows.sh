@@ -206,9 +206,10 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # must not hold on to the output of a test (CTest would wait for them).
 scripts/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1 || true
 
-# --- The game, its tools and its tests.
+# --- The game, its tools and its tests. Without link-time optimisation: mingw-w64's g++ 12
+# then warns wrongly inside the standard library (-Wstringop-overflow and friends).
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DRUNEWARD_WIN_DEPS="$prefix" -DRUNEWARD_WERROR=ON >/dev/null
+  -DRUNEWARD_WIN_DEPS="$prefix" -DRUNEWARD_WERROR=ON -DRUNEWARD_LTO=OFF >/dev/null
 cmake --build "$out" -j "$jobs"
 cmake --build "$out" --target runeward_zip
 zip_file=$(ls "$out"/runeward-*-win64.zip)

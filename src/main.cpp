@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "flow/game.h"
-#include "flow/run_game.h"
+#include "flow/run_to_end.h"
 #include "flow/state_dump.h"
 #include "graphics/keyboard.h"
 #include "platform/data_location.h"
@@ -34,8 +35,6 @@ namespace {
 
 using namespace runeward;
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 
 struct Options {
@@ -48,6 +47,7 @@ struct Options {
   bool window = false;
   int64_t maxFrames = 0;
   bool stats = false;
+  std::string editPath;  // --edit: the map file to edit
   std::vector<std::string> words;
 };
 
@@ -58,43 +58,6 @@ std::string JoinWords(const std::vector<std::string>& words) {
     tail += word;
   }
   return tail;
-}
-
-// How a run ended, as the dump and the exit status tell it.
-struct RunEnd {
-  std::string exit;
-  std::optional<std::string> error;
-  int status = kExitOk;
-};
-
-RunEnd Run(Game& g, const std::string& commandTail) {
-  RunEnd end;
-  try {
-    RunGame(g, commandTail);
-    end.exit = ExitName(ExitReason::kProgramEnd);
-  } catch (const ProgramExit& e) {
-    end.exit = ExitName(e.reason);
-    end.error = g.errorMessage;
-    // The game's stop after its error screen is a failed run; every other stop is not.
-    if (e.reason == ExitReason::kFatalStop && g.errorMessage) end.status = kExitFailed;
-  } catch (const FileError& e) {
-    RemoveKeyboardHook(g);
-    g.host.SetTextMode();
-    g.host.PrintTextLine(1, 1, 7, e.name());
-    if (!e.path().empty()) g.host.PrintTextLine(2, 1, 7, e.path());
-    std::cerr << "runeward: " << e.name();
-    if (!e.path().empty()) std::cerr << ": " << e.path();
-    std::cerr << '\n';
-    end.exit = kExitFileError;
-    end.error = e.name();
-    end.status = kExitFailed;
-  } catch (const std::exception& e) {
-    std::cerr << "runeward: " << e.what() << '\n';
-    end.exit = "internal-error";
-    end.error = e.what();
-    end.status = kExitFailed;
-  }
-  return end;
 }
 
 // CLI11's own checks read a name in the system's narrow code page; these read UTF-8.
@@ -120,7 +83,7 @@ std::filesystem::path DefaultDataDir(const UserDirs& userDirs) {
   return DataDirBesideProgram(ExecutableDir() / "data", userDirs.DataCopy());
 #else
   return DataDirToPlay(RUNEWARD_DEFAULT_DATA, RUNEWARD_INSTALLED_DATA, RUNEWARD_INSTALLED_BINDIR,
-                       userDirs.DataCopy());
+                       userDirs.DataCopy(), RUNEWARD_DATA_FROM_BINDIR);
 #endif
 }
 
@@ -131,7 +94,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments = ProgramArguments(argc, argv);
   std::vector<char*> argumentPointers{argc > 0 ? argv[0] : nullptr};
   for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
-
   Options options;
   CLI::App app{"Runeward, a tile-based action adventure.", "runeward"};
   // The same options on every system: on Windows CLI11 would also take "/name" as one.
@@ -164,6 +126,9 @@ int main(int argc, char** argv) {
   app.add_flag("--stats", options.stats,
                "at the end, print the frames shown, the virtual and the real seconds and the "
                "frames per real second");
+  app.add_option("--edit", options.editPath,
+                 "start in the map editor on FILE, a map file inside the data directory")
+      ->type_name("FILE");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   app.add_option("WORD", options.words, "the command tail: the name of a map to start with")
@@ -226,6 +191,7 @@ int main(int argc, char** argv) {
 
   Game game(*host, PathFromUtf8(options.dataDir));
   game.fixedSeed = options.seed;
+  game.editMap = EditCustomMap;
   if (script) {
     script->SetOutputs(ScriptRunner::Outputs{
         .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, PathFromUtf8(file)); },
@@ -237,7 +203,9 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  RunEnd end = Run(game, JoinWords(options.words));
+  RunEnd end = options.editPath.empty()
+                   ? RunToEnd(game, JoinWords(options.words))
+                   : RunToEnd(game, [&] { EditMapFile(game, options.editPath); });
   RemoveKeyboardHook(game);
   game.files.CloseAll();
   if (options.stats) {
@@ -261,7 +229,10 @@ int main(int argc, char** argv) {
     if (!options.screenPath.empty()) WriteScreenFile(*host, PathFromUtf8(options.screenPath));
     if (recorder) {
       std::ofstream out(PathFromUtf8(player.recordPath), std::ios::binary);
-      out << recorder->Script(host->framesShown);
+      // Not stopped by the game: ended by the frame limit or by a script that ran out.
+      const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&
+                               end.exit != ExitName(ExitReason::kScriptEnd);
+      out << recorder->Script(host->framesShown, gameStopped);
       if (!out.flush()) throw std::runtime_error("cannot write the recording " + player.recordPath);
     }
   } catch (const std::exception& e) {

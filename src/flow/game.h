@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "flow/map_grid.h"
 #include "platform/files.h"
@@ -111,6 +114,13 @@ struct Game : GameState {
   std::optional<std::string> errorMessage;
   // The row of the text screen's cursor (1-based), for the text-screen printers.
   int textCursorRow = 1;
+
+  // The map editor's entry points, set by the program that links it (unset: no editor).
+  // editMap edits custom\MAP.dat with the tileset chosen on the custom-map setup and
+  // leaves the game's state as it found it; editorDump, set while the editor runs, fills
+  // the state dump's editor object.
+  std::function<void(Game&, const std::string& map, const std::string& tileset)> editMap;
+  std::function<void(nlohmann::ordered_json&)> editorDump;
 };
 
 }  // namespace runeward

@@ -2,6 +2,7 @@
 
 #include "flow/map_change.h"
 #include "flow/map_grid.h"
+#include "flow/restart.h"
 #include "graphics/keyboard.h"
 #include "world/combat.h"
 #include "world/monster_table.h"
@@ -133,6 +134,8 @@ bool DoAction(Game& g) {
       g.turnTaken = 1;
     } else if (KeyHeld(g, scan::kEsc)) {
       QuitMap(g);
+    } else if (KeyHeld(g, scan::kBackspace)) {
+      return AskRestart(g);
     }
   }
   return false;

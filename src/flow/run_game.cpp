@@ -61,7 +61,7 @@ void PlayCampaign(Game& g) {
 
 }  // namespace
 
-void StartUp(Game& g, const std::string& commandTail) {
+void PrepareGame(Game& g, const std::string& commandTail) {
   // The tables are members of the Game, made zero-filled with it.
   g.cloud1Shape = std::string(399, ' ');
   g.cloud2Shape = std::string(399, ' ');
@@ -97,6 +97,10 @@ void StartUp(Game& g, const std::string& commandTail) {
   LoadCampaignList(g);
   LoadFont(g, "font.fnt");
   ApplyPalette(g, g.palette);
+}
+
+void StartUp(Game& g, const std::string& commandTail) {
+  PrepareGame(g, commandTail);
   ShowIntro(g);
   WaitForKeyRelease(g, kAnyKey);
 }

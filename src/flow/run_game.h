@@ -6,6 +6,9 @@ namespace runeward {
 void RunGame(Game& g, const std::string& commandTail);
 // Start-up steps 1 to 13.
 void StartUp(Game& g, const std::string& commandTail);
+// The start-up without the intro: the tables, the keyboard, the palette, the campaign
+// list and the font (what the map editor needs before it starts).
+void PrepareGame(Game& g, const std::string& commandTail);
 void PlayLoop(Game& g);
 // Releases the keyboard and ends the program (as ProgramExit{kFatalStop}).
 [[noreturn]] void FatalStop(Game& g);

@@ -117,6 +117,9 @@ nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
     dump["textScreen"] = nullptr;
   }
   dump["screenHash"] = ScreenHash(g.host);
+  json editor = nullptr;
+  if (g.editorDump) g.editorDump(editor);
+  dump["editor"] = editor;
   return dump;
 }
 

@@ -111,6 +111,23 @@ void DrawPlain(Game& g, int toBuffer, Words target, int x, int y, int width, int
 
 uint8_t OwnColour(int c) { return static_cast<uint8_t>(c); }
 
+// The shades of all 256 colours for each brightness shift that makes a difference: a
+// shift of 16 or more either way already takes every colour to the end of its ramp. The
+// blitters shade every pixel they draw, so they look the shades up.
+constexpr int kWidestShift = 16;
+constexpr auto kShadeTable = [] {
+  std::array<std::array<uint8_t, 256>, 2 * kWidestShift + 1> table{};
+  for (int shift = -kWidestShift; shift <= kWidestShift; ++shift) {
+    for (int c = 0; c < 256; ++c) {
+      table[shift + kWidestShift][c] = ShadePixel(static_cast<uint8_t>(c), shift);
+    }
+  }
+  return table;
+}();
+const std::array<uint8_t, 256>& ShadesFor(int brightnessShift) {
+  return kShadeTable[std::clamp(brightnessShift, -kWidestShift, kWidestShift) + kWidestShift];
+}
+
 // Drawing on the screen is a displayed frame.
 void EndDrawing(Game& g, int toBuffer) {
   if (toBuffer == 0) g.host.ShowFrame();
@@ -173,10 +190,22 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
   };
 
   if (tw == w0 && th == h0 && !swapAxes && !flipRows && !flipColumns) {
-    // The block as it is: the same pixels as below, row by row.
-    ForEachPixel(g, toBuffer, target, block, x, y, [&](int c, uint8_t& to) {
-      if (c != transparent) to = treated(c, to);
-    });
+    // The block as it is: the same pixels as below, row by row. Without a colour group
+    // every colour stays a byte, so the usual cases take the short ways.
+    const std::array<uint8_t, 256>& shades = ShadesFor(brightnessShift);
+    if (group == 0 && !blend) {
+      ForEachPixel(g, toBuffer, target, block, x, y, [&](uint8_t c, uint8_t& to) {
+        if (c != transparent) to = shades[c];
+      });
+    } else if (group == 0) {
+      ForEachPixel(g, toBuffer, target, block, x, y, [&](uint8_t c, uint8_t& to) {
+        if (c != transparent) to = shades[(c & 0xF0) + (c & 15) / 2 + (to & 15) / 2];
+      });
+    } else {
+      ForEachPixel(g, toBuffer, target, block, x, y, [&](int c, uint8_t& to) {
+        if (c != transparent) to = treated(c, to);
+      });
+    }
   } else if (tw > 0 && th > 0) {
     const double rx = static_cast<double>(w0) / tw;
     const double ry = static_cast<double>(h0) / th;
@@ -216,8 +245,9 @@ void DrawTile(Game& g, int toBuffer, Words target, ConstWords source, int start,
 void DrawTileShaded(Game& g, int toBuffer, Words target, ConstWords source, int start, int x,
                     int y, int transparentColour, int brightnessShift) {
   const SourceBlock block(source, start);
-  ForEachPixel(g, toBuffer, target, block, x, y, [&](int c, uint8_t& to) {
-    if (c != transparentColour) to = static_cast<uint8_t>(ShadeColour(c, brightnessShift) & 0xFF);
+  const std::array<uint8_t, 256>& shades = ShadesFor(brightnessShift);
+  ForEachPixel(g, toBuffer, target, block, x, y, [&](uint8_t c, uint8_t& to) {
+    if (c != transparentColour) to = shades[c];
   });
   EndDrawing(g, toBuffer);
 }

@@ -3,6 +3,8 @@
 // array holds it, and writes only inside its target; drawing on the screen (toBuffer 0)
 // is one displayed frame.
 
+#include <cstdint>
+
 #include "flow/game.h"
 
 namespace runeward {
@@ -29,6 +31,11 @@ void DrawTileShaded(Game& g, int toBuffer, Words target, ConstWords source, int 
 int GetBit(int v, int n);
 // Shade c by the brightness rule, saturating within its group of 16.
 int ShadeColour(int c, int brightnessShift);
+// ShadeColour of a pixel's colour number, as the byte it leaves.
+constexpr uint8_t ShadePixel(uint8_t c, int brightnessShift) {
+  const int shade = (c & 15) + brightnessShift;
+  return static_cast<uint8_t>((c & 0xF0) + (shade < 0 ? 0 : shade > 15 ? 15 : shade));
+}
 
 void DrawBlockOutlined(Game& g, ConstWords source, int start, int toBuffer, Words target, int x,
                        int y, int transparentColour, int outlineColour);

@@ -9,7 +9,7 @@
 namespace runeward {
 
 namespace scan {
-inline constexpr int kEsc = 1, kEnter = 28, kS = 31, kC = 46, kM = 50, kPeriod = 52,
+inline constexpr int kEsc = 1, kBackspace = 14, kEnter = 28, kS = 31, kC = 46, kM = 50, kPeriod = 52,
                      kSpace = 57, kUp = 72, kKpMinus = 74, kLeft = 75, kRight = 77,
                      kKpPlus = 78, kDown = 80;
 }  // namespace scan

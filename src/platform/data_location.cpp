@@ -73,22 +73,35 @@ int RefreshDataCopy(const fs::path& source, const fs::path& copy) {
   return copied;
 }
 
-fs::path DataDirToPlay(const fs::path& buildData, const fs::path& installedData,
-                       const fs::path& installedBinDir, const fs::path& userCopy) {
+fs::path DataDirToPlay(const fs::path& buildData, const fs::path& configuredData,
+                       const fs::path& installedBinDir, const fs::path& userCopy,
+                       const fs::path& dataFromBinDir) {
   std::error_code error;
-  const fs::path self = ExecutableDir();
-  bool runningInstalled = !self.empty() && fs::equivalent(self, installedBinDir, error);
-  fs::path bundled = BundledDataDir(buildData, installedData, runningInstalled && !error);
+  const fs::path selfDir = ExecutableDir();
+  bool runningInstalled = !selfDir.empty() && fs::equivalent(selfDir, installedBinDir, error);
+  runningInstalled = runningInstalled && !error;
+  fs::path installedData = configuredData;
+  if (!runningInstalled && !selfDir.empty() && !dataFromBinDir.empty()) {
+    const fs::path beside = (selfDir / dataFromBinDir).lexically_normal();
+    if (fs::is_directory(beside, error)) {
+      installedData = beside;
+      runningInstalled = true;
+    }
+  }
+  fs::path bundled = BundledDataDir(buildData, installedData, runningInstalled);
   if (!fs::is_directory(bundled, error)) {
     // Nothing to copy from: a copy made earlier still plays; else the game reports what
     // it misses.
     return !userCopy.empty() && fs::is_directory(userCopy, error) ? userCopy : bundled;
   }
-  if (userCopy.empty() || CanWriteIn(bundled)) return bundled;
+  // The installed data belongs to the system, whoever may write there (root does): it is
+  // always played in the player's copy, so that playing leaves nothing in it. The
+  // build's data is played in place.
+  if (userCopy.empty() || (bundled != installedData && CanWriteIn(bundled))) return bundled;
   int copied = RefreshDataCopy(bundled, userCopy);
   if (copied > 0) {
-    std::cerr << "runeward: " << Utf8Of(bundled) << " cannot be written; copied " << copied
-              << " file(s) of it to " << Utf8Of(userCopy) << " to play there\n";
+    std::cerr << "runeward: copied " << copied << " file(s) of " << Utf8Of(bundled) << " to "
+              << Utf8Of(userCopy) << " to play there\n";
   }
   return userCopy;
 }

@@ -26,13 +26,18 @@ bool CanWriteIn(const std::filesystem::path& dir);
 int RefreshDataCopy(const std::filesystem::path& source, const std::filesystem::path& copy);
 
 // The data directory of a run without --data: the bundled data (the installed data when
-// this program is the one installed in installedBinDir), or, when that cannot be
-// written, the player's copy of it, brought up to date first; what was copied is said
-// on stderr. Throws std::runtime_error when the copy cannot be made.
+// this program is the one installed in installedBinDir), or, when that is the installed
+// data or cannot be written, the player's copy of it, brought up to date first; what was
+// copied is said on stderr. Throws std::runtime_error when the copy cannot be made.
+//
+// A program installed under another prefix than the one its build was configured with
+// (a package installs under /usr) finds its data the way the installation lays it out:
+// at dataFromBinDir (relative) from the directory it runs from, when that is there.
 std::filesystem::path DataDirToPlay(const std::filesystem::path& buildData,
                                     const std::filesystem::path& installedData,
                                     const std::filesystem::path& installedBinDir,
-                                    const std::filesystem::path& userCopy);
+                                    const std::filesystem::path& userCopy,
+                                    const std::filesystem::path& dataFromBinDir = {});
 
 // The data directory of a run without --data on Windows, where the game's data lies in
 // programData beside the program: the player's copy in userCopy, brought up to date

@@ -119,10 +119,11 @@ void Files::Close(int channel) {
   channels_.erase(it);
   if (closing.mode == OpenMode::kWriteText) {
     host_files::PutInPlace(closing.file, closing.tempPath, closing.target, closing.dosPath);
-    return;
+  } else {
+    // Binary writes are flushed as they are made, so closing loses nothing more.
+    std::fclose(closing.file);
   }
-  // Binary writes are flushed as they are made, so closing loses nothing more.
-  std::fclose(closing.file);
+  if (!closing.readOnly && afterChange) afterChange();
 }
 
 void Files::CloseAll() {
@@ -225,6 +226,7 @@ void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> 
     throw FileError(ErrorName(err), dosPath);
   }
   host_files::PutInPlace(created.file, created.path, target, dosPath);
+  if (afterChange) afterChange();
 }
 
 void Files::DeleteFile(const std::string& dosPath) {
@@ -234,6 +236,7 @@ void Files::DeleteFile(const std::string& dosPath) {
     throw FileError(IsDirectory(path.parent_path()) ? "File not found" : "Path not found", dosPath);
   }
   host_files::RemoveFile(path, dosPath);
+  if (afterChange) afterChange();
 }
 
 int Files::NextFreeChannel() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -34,6 +35,10 @@ class Files {
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
+
+  // Called after the game has changed a file: a written channel closed, a whole file
+  // replaced, a file deleted. A host whose files must be saved elsewhere saves them here.
+  std::function<void()> afterChange;
 
   const std::filesystem::path& dataDir() const { return dataDir_; }
   std::filesystem::path HostPath(const std::string& dosPath) const {

@@ -89,8 +89,10 @@ NewFile CreateBeside(const fs::path& target, const std::string& dosPath) {
 
   static std::atomic<unsigned> counter{0};
   for (;;) {
-    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) +
-                             "." + std::to_string(counter++) + ".tmp~";
+    // Built by appending: g++ 12 at -O3 warns (-Wrestrict, wrongly) about "." + string.
+    std::string name = ".";
+    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append(".").append(std::to_string(counter++)).append(".tmp~");
     const fs::path path = target.parent_path() / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -1,5 +1,7 @@
 #include "platform/frame_layout.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 namespace runeward {
@@ -31,6 +33,18 @@ Rect FrameLayout(int windowWidth, int windowHeight, int pictureWidth, int pictur
   r.x = (windowWidth - r.w) / 2;
   r.y = (windowHeight - r.h) / 2;
   return r;
+}
+
+std::optional<PicturePixel> PixelUnder(const Rect& shown, int x, int y, int pictureWidth,
+                                       int pictureHeight) {
+  if (shown.w <= 0 || shown.h <= 0) return std::nullopt;
+  if (x < shown.x || y < shown.y || x >= shown.x + shown.w || y >= shown.y + shown.h) {
+    return std::nullopt;
+  }
+  // Whole pixels of the window each show one pixel of the picture, so the scaling is
+  // exact integer arithmetic.
+  return PicturePixel{static_cast<int>(static_cast<int64_t>(x - shown.x) * pictureWidth / shown.w),
+                      static_cast<int>(static_cast<int64_t>(y - shown.y) * pictureHeight / shown.h)};
 }
 
 }  // namespace runeward

@@ -71,6 +71,32 @@ class Host {
   // frame. blocked: the game is waiting for input that has not come yet.
   virtual void Poll(bool blocked) = 0;
 
+  // --- Pointer and typed text for the map editor ----------------------------------
+  // The mouse in pixels of the 320x200 picture (x and y -1 while it is off the picture),
+  // its buttons, how often each went down (a click may come and go between two looks),
+  // and the wheel's steps not yet taken (up positive). Only the map editor reads them;
+  // nothing of play does.
+  struct Pointer {
+    int x = -1, y = -1;
+    bool left = false, right = false;
+    uint32_t leftPresses = 0, rightPresses = 0;
+    int wheel = 0;
+    // The buttons change only through here, so that the presses are counted.
+    void SetButton(int button, bool down) {
+      bool& state = button == 0 ? left : right;
+      if (down && !state) ++(button == 0 ? leftPresses : rightPresses);
+      state = down;
+    }
+    bool operator==(const Pointer&) const = default;
+  };
+  Pointer pointer;
+  // Characters typed while the keyboard hook is in place, oldest first, for the editor,
+  // which takes them; a host fills it only while typedTextWanted is set and it has a
+  // keyboard that types (TypesText).
+  std::string typedWhileHooked;
+  bool typedTextWanted = false;
+  virtual bool TypesText() const { return false; }
+
   // --- Time ------------------------------------------------------------------------
   virtual double SecondsSinceMidnight() = 0;
   // Spend delay units of the frame pacing (50 microseconds each).

@@ -40,11 +40,40 @@ struct NamedKey {
   std::string_view name;
   int code;
 };
+// Each name as a recording writes it; read in any case.
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", 1},     {"enter", 28},   {"space", 57},   {"period", 52},
-    {"up", 72},     {"down", 80},    {"left", 75},    {"right", 77},
-    {"kpplus", 78}, {"kpminus", 74},
+    {"Esc", 1},      {"Enter", 28},     {"Space", 57},    {"Period", 52},
+    {"Up", 72},      {"Down", 80},      {"Left", 75},     {"Right", 77},
+    {"KpPlus", 78},  {"KpMinus", 74},   {"Ctrl", 29},     {"Shift", 42},
+    {"Alt", 56},     {"Tab", 15},       {"Backspace", 14}, {"Delete", 83},
+    {"F11", 87},     {"F12", 88},       {"Slash", 53},
 };
+// F1 to F10 follow one another from 59 on.
+constexpr int kF1Code = 59;
+
+// A whole number, possibly negative, that fits in an int.
+std::optional<int> SignedNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '-') {
+    auto n = DecimalNumber(text.substr(1));
+    if (!n) return std::nullopt;
+    return -*n;
+  }
+  return DecimalNumber(text);
+}
+
+// The blank-separated words of a command's argument.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t end = i;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+    if (end > i) words.push_back(text.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
 
 std::string LineError(int line, const std::string& message) {
   return "script line " + std::to_string(line) + ": " + message;
@@ -88,13 +117,32 @@ std::optional<int> ScanCodeOfKey(std::string_view key) {
   }
   std::string name = Lower(key);
   for (const NamedKey& named : kNamedKeys) {
-    if (named.name == name) return named.code;
+    if (Lower(named.name) == name) return named.code;
   }
   if (name.size() >= 2 && name[0] == 'f') {
     auto n = DecimalNumber(std::string_view(name).substr(1));
-    if (n && *n >= 1 && *n <= 10 && name[1] != '0') return 58 + *n;
+    if (n && *n >= 1 && *n <= 10 && name[1] != '0') return kF1Code - 1 + *n;
   }
   return std::nullopt;
+}
+
+std::string KeyName(int code) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.code == code) return std::string(named.name);
+  }
+  if (code >= kF1Code && code < kF1Code + 10) {
+    return std::string("F").append(std::to_string(code - kF1Code + 1));
+  }
+  for (size_t i = 0; i < kLetterCodes.size(); ++i) {
+    if (kLetterCodes[i] == code) return std::string(1, static_cast<char>('A' + i));
+  }
+  if (code >= 2 && code <= 10) return std::string(1, static_cast<char>('1' + code - 2));
+  if (code == 11) return "0";
+  // Any other key by its code, with at least two digits: one digit is a digit key. (Built
+  // by appending: g++ 12 at -O3 warns, wrongly, of "0" + string.)
+  std::string digits = std::to_string(code);
+  if (digits.size() < 2) digits.insert(digits.begin(), '0');
+  return digits;
 }
 
 std::vector<ScriptCommand> ParseScript(std::string_view text) {
@@ -172,6 +220,35 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
         }
       }
       add(Kind::kSeed, 0, std::string(trimmed));
+    } else if (word == "mouse" || word == "click") {
+      const auto words = Words(trimmed);
+      const bool right = word == "click" && words.size() == 3 && Lower(words[2]) == "right";
+      if (words.size() != 2 && !right) {
+        fail("'" + word + "' needs X Y" + (word == "click" ? " [right]" : ""));
+      }
+      auto x = DecimalNumber(words[0]);
+      auto y = DecimalNumber(words[1]);
+      if (!x || !y || *x >= 320 || *y >= 200) fail("'" + word + "' needs a pixel of 320x200");
+      commands.push_back(ScriptCommand{Kind::kMouse, *x, "", lineNumber, *y});
+      if (word == "click") {
+        const int button = right ? 1 : 0;
+        commands.push_back(ScriptCommand{Kind::kButton, button, "", lineNumber, 1});
+        add(Kind::kFrames, 1);
+        commands.push_back(ScriptCommand{Kind::kButton, button, "", lineNumber, 0});
+      }
+    } else if (word == "button") {
+      const auto words = Words(trimmed);
+      const std::string which = words.size() == 2 ? Lower(words[0]) : "";
+      const std::string how = words.size() == 2 ? Lower(words[1]) : "";
+      if ((which != "left" && which != "right") || (how != "down" && how != "up")) {
+        fail("'button' needs left or right, then down or up");
+      }
+      commands.push_back(
+          ScriptCommand{Kind::kButton, which == "right" ? 1 : 0, "", lineNumber, how == "down" ? 1 : 0});
+    } else if (word == "wheel") {
+      auto steps = SignedNumber(trimmed);
+      if (!steps) fail("'wheel' needs a number of steps (up positive)");
+      add(Kind::kWheel, *steps);
     } else if (word == "screen" || word == "dump") {
       if (trimmed.empty()) fail("'" + word + "' needs a file name");
       add(word == "screen" ? Kind::kScreen : Kind::kDump, 0, std::string(trimmed));
@@ -211,7 +288,10 @@ void ScriptRunner::OnPoll(bool blocked) {
     // yet, so it no longer counts as blocked until it polls again.
     if (command.kind == ScriptCommand::Kind::kPress ||
         command.kind == ScriptCommand::Kind::kRelease ||
-        command.kind == ScriptCommand::Kind::kType) {
+        command.kind == ScriptCommand::Kind::kType ||
+        command.kind == ScriptCommand::Kind::kMouse ||
+        command.kind == ScriptCommand::Kind::kButton ||
+        command.kind == ScriptCommand::Kind::kWheel) {
       blocked = false;
     }
     waiting_ = false;
@@ -250,6 +330,15 @@ bool ScriptRunner::Step(const ScriptCommand& command, bool blocked) {
       return true;
     case Kind::kSeed:
       return true;  // taken before the game started
+    case Kind::kMouse:
+      if (pointer_.movePointer) pointer_.movePointer(command.value, command.value2);
+      return true;
+    case Kind::kButton:
+      if (pointer_.setButton) pointer_.setButton(command.value, command.value2 != 0);
+      return true;
+    case Kind::kWheel:
+      if (pointer_.turnWheel) pointer_.turnWheel(command.value);
+      return true;
   }
   return true;
 }

@@ -25,11 +25,15 @@ struct ScriptCommand {
     kScreen,   // text: file to write the graphics screen to
     kDump,     // text: file to write the state dump to
     kSeed,     // text: the seed, as written; applied before the game starts
+    kMouse,    // value, value2: the pointer's pixel of the 320x200 picture
+    kButton,   // value: 0 left, 1 right; value2: 1 down, 0 up
+    kWheel,    // value: steps, up positive
   };
   Kind kind = Kind::kIdle;
   int value = 0;
   std::string text;
   int line = 0;  // 1-based line of the script it came from
+  int value2 = 0;
 
   bool operator==(const ScriptCommand&) const = default;
 };
@@ -44,8 +48,13 @@ class ScriptError : public std::runtime_error {
 // number written with two or more digits ("01", "28"), 0..127. A single digit is the
 // digit key, as on the keyboard ("1" is scan code 2).
 std::optional<int> ScanCodeOfKey(std::string_view key);
+// A scan code (0..127) as a script names it, so that ScanCodeOfKey reads it back: the
+// key's name where it has one ("Esc", "F1", "S", "7"), else the code with at least two
+// digits ("00", "55").
+std::string KeyName(int code);
 
-// Parses a whole script; "tap KEY" becomes press, frames 1, release.
+// Parses a whole script; "tap KEY" becomes press, frames 1, release, and "click X Y"
+// mouse, button down, frames 1, button up.
 std::vector<ScriptCommand> ParseScript(std::string_view text);
 std::vector<ScriptCommand> LoadScript(const std::filesystem::path& path);
 
@@ -61,6 +70,13 @@ class ScriptRunner {
     std::function<bool()> hookInstalled;                   // raw keys reach the game
     std::function<int64_t()> framesShown;                  // displayed frames so far
   };
+  // The mouse of the host, for `mouse`, `button`, `click` and `wheel`; a host without
+  // one leaves them unconnected and those commands do nothing.
+  struct PointerLinks {
+    std::function<void(int, int)> movePointer;  // to a picture pixel
+    std::function<void(int, bool)> setButton;   // 0 left, 1 right; down
+    std::function<void(int)> turnWheel;         // steps, up positive
+  };
   // Where `screen` and `dump` write their files.
   struct Outputs {
     std::function<void(const std::string&)> writeScreen;
@@ -70,6 +86,7 @@ class ScriptRunner {
   explicit ScriptRunner(std::vector<ScriptCommand> commands);
 
   void ConnectHost(HostLinks links) { host_ = std::move(links); }
+  void ConnectPointer(PointerLinks links) { pointer_ = std::move(links); }
   void SetOutputs(Outputs outputs) { outputs_ = std::move(outputs); }
 
   // Called by the host on every poll of the input. Runs commands until one has to wait
@@ -91,6 +108,7 @@ class ScriptRunner {
   bool waiting_ = false;          // the current command has begun waiting
   int64_t waitUntilFrame_ = 0;    // for frames N
   HostLinks host_;
+  PointerLinks pointer_;
   Outputs outputs_;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/random.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "flow/game.h"
@@ -35,7 +34,11 @@ void Randomize(Game& g) {
 }
 
 int RandomBelow(Game& g, int n) {
-  return static_cast<int>(std::floor(g.random.RandomUnit() * n));
+  // The floor, without the library's call: the rain takes a number for every cell of
+  // every frame. Truncation, one lower for a negative value with a fraction.
+  const double v = g.random.RandomUnit() * n;
+  const int truncated = static_cast<int>(v);
+  return v < truncated ? truncated - 1 : truncated;
 }
 
 int RandomBetween(Game& g, int n, int base) { return RandomBelow(g, n) + base; }

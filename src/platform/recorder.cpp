@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "platform/input_script.h"
+
 namespace runeward {
 
 std::string SeedText(double seed) {
@@ -53,7 +55,7 @@ void InputRecorder::KeyByte(uint8_t code) {
   if (held_[key] == down) return;
   BeforeInput();
   held_[key] = down;
-  text_ += (down ? "press " : "release ") + std::to_string(key) + "\n";
+  text_ += (down ? "press " : "release ") + KeyName(key) + "\n";
 }
 
 void InputRecorder::Typed(const std::string& characters) {
@@ -81,10 +83,11 @@ void InputRecorder::Typed(const std::string& characters) {
   text_ += "type " + escaped + "\n";
 }
 
-std::string InputRecorder::Script(int64_t framesShownAtEnd) const {
+std::string InputRecorder::Script(int64_t framesShownAtEnd, bool gameStopped) const {
   std::string script = text_;
   int64_t last = started_ ? lastInputFrame_ : 0;
   if (framesShownAtEnd > last) script += "frames " + std::to_string(framesShownAtEnd - last) + "\n";
+  if (gameStopped && !windowClosed_) script += "# the game stopped by itself\nidle\n";
   return script;
 }
 

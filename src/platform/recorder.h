@@ -30,8 +30,15 @@ class InputRecorder {
   // left out, with a comment.
   void Typed(const std::string& characters);
 
+  // The player closed the window: the session ends there, not by the game's own stop.
+  void WindowClosed() { windowClosed_ = true; }
+
   // The script: the seed, every input, and the frames from the last input to the end.
-  std::string Script(int64_t framesShownAtEnd) const;
+  // When the game stopped by itself (Escape in the selector, a saved high-score name, an
+  // error), the script ends with "idle": the stop may come at a later poll than the last
+  // input, even in the same frame, and a replay must play on to it instead of ending
+  // with script-end at that poll. A session the window's closing ended gets no "idle".
+  std::string Script(int64_t framesShownAtEnd, bool gameStopped = false) const;
 
  private:
   void BeforeInput();
@@ -44,6 +51,7 @@ class InputRecorder {
   int64_t poll_ = 0;           // polls begun
   int64_t lastInputPoll_ = -1;
   std::array<bool, 128> held_{};
+  bool windowClosed_ = false;
 };
 
 // A seed for a recorded session that was given none: the whole seconds since midnight,

@@ -1,6 +1,8 @@
 #include "platform/screen_png.h"
 
+#ifndef RUNEWARD_NO_PNG
 #include <png.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +26,7 @@ bool EndsInPng(const std::filesystem::path& path) {
 }
 
 // 0..63 to 0..255, so that 63 is full brightness.
-uint8_t EightBit(uint8_t sixBit) {
+[[maybe_unused]] uint8_t EightBit(uint8_t sixBit) {
   return static_cast<uint8_t>(((sixBit & 63) * 255 + 31) / 63);
 }
 
@@ -33,6 +35,11 @@ uint8_t EightBit(uint8_t sixBit) {
 void WriteIndexedPng(const std::filesystem::path& path,
                      std::span<const uint8_t, kScreenPixels> pixels,
                      const std::array<uint8_t, 768>& colourTable) {
+#ifdef RUNEWARD_NO_PNG
+  (void)pixels;
+  (void)colourTable;
+  throw std::runtime_error("cannot write " + Utf8Of(path) + ": this build writes no PNG files");
+#else
   std::array<uint8_t, 768> palette;
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = EightBit(colourTable[i]);
 
@@ -63,6 +70,7 @@ void WriteIndexedPng(const std::filesystem::path& path,
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + Utf8Of(path));
+#endif
 }
 
 void WriteScreenFile(const Host& host, const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <utility>
 
 #include "platform/text.h"
@@ -33,10 +34,15 @@ struct Reading {
   std::vector<int> overlongLines;
   std::vector<int> badLines;  // neither a setting, a section nor a comment
   Settings settings;
+  std::array<int, kPlayActionCount> bindingLine{};  // the line that bound each action, or 0
   std::vector<std::pair<int, std::string>> messages;
 
   void Report(const std::string& message) { messages.emplace_back(line, message); }
 };
+
+// The settings outside any section, for telling a misplaced one from a mistyped action.
+constexpr const char* kSettingNames[] = {"fullscreen", "aspect", "integer_scale",
+                                         "scale", "gamepad", "stick_dead_zone"};
 
 bool LooksLikeALine(std::string_view line) {
   line = Trimmed(line);
@@ -97,12 +103,125 @@ void SetNumber(Reading& r, const std::string& name, std::string_view value, int 
   field = number;
 }
 
+std::string KeyList(const std::vector<int>& keys) {
+  std::string list;
+  for (int key : keys) list += (list.empty() ? "" : ", ") + NameOfKey(key);
+  return list.empty() ? "no key" : list;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while ((start = text.find_first_not_of(", \t", start)) != std::string_view::npos) {
+    size_t end = text.find_first_of(", \t", start);
+    words.emplace_back(text.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+// One line of the [keys] section: an action and one or two keys.
+void BindKeys(Reading& r, const std::string& name, std::string_view value) {
+  int action = 0;
+  while (action < kPlayActionCount && name != kPlayActions[action].name) ++action;
+  if (action == kPlayActionCount) {
+    const bool setting = std::find(std::begin(kSettingNames), std::end(kSettingNames), name) !=
+                         std::end(kSettingNames);
+    r.Report(setting ? "'" + name + "' belongs above the [keys] line; ignored"
+                     : "unknown action '" + name + "' in [keys]; ignored");
+    return;
+  }
+  const std::string keeping = "; keeping " + KeyList(r.settings.keys.KeysOf(action));
+  const std::vector<std::string> words = Words(value);
+  if (words.empty() || words.size() > kMaxKeysPerAction) {
+    r.Report("'" + name + "' takes one or two keys, not '" + std::string(value) + "'" + keeping);
+    return;
+  }
+  std::vector<int> keys;
+  for (const std::string& word : words) {
+    const std::optional<int> key = KeyOfName(word);
+    if (!key) {
+      r.Report("unknown key '" + word + "' for '" + name +
+               "' (keys are named like a, space, kp8, lctrl)" + keeping);
+      return;
+    }
+    if (std::optional<std::string> why = KeyReservedFor(*key)) {
+      r.Report("'" + word + "' cannot be bound: " + *why + keeping);
+      return;
+    }
+    if (std::find(keys.begin(), keys.end(), *key) == keys.end()) keys.push_back(*key);
+  }
+  r.settings.keys.Bind(action, keys);
+  r.bindingLine[action] = r.line;
+}
+
+// Gives every key to one action at most. Of two lines that bind a key, the first keeps
+// it; a key written in the file is taken from the action that had it by default.
+void ShareOutKeys(Reading& r) {
+  KeyBindings& bindings = r.settings.keys;
+  const KeyBindings defaults;
+  auto name = [](int action) { return std::string("'") + kPlayActions[action].name + "'"; };
+  std::vector<int> written;
+  for (int action = 0; action < kPlayActionCount; ++action) {
+    if (r.bindingLine[action] > 0) written.push_back(action);
+  }
+  std::sort(written.begin(), written.end(),
+            [&](int a, int b) { return r.bindingLine[a] < r.bindingLine[b]; });
+
+  std::map<int, int> owner;  // key -> the written action that has it
+  for (int action : written) {
+    std::vector<int> kept;
+    std::vector<std::string> clashes;
+    for (int key : bindings.KeysOf(action)) {
+      auto it = owner.find(key);
+      if (it == owner.end()) {
+        kept.push_back(key);
+      } else {
+        clashes.push_back("'" + NameOfKey(key) + "' is bound to " + name(it->second) +
+                          " on line " + std::to_string(r.bindingLine[it->second]) + " already");
+      }
+    }
+    const int line = r.bindingLine[action];
+    if (kept.empty()) {
+      r.bindingLine[action] = 0;  // as good as not written: the defaults, if free
+      bindings.Bind(action, defaults.KeysOf(action));
+    } else {
+      for (int key : kept) owner[key] = action;
+      bindings.Bind(action, kept);
+    }
+    for (const std::string& clash : clashes) {
+      r.messages.emplace_back(line, clash + (kept.empty() ? "; " + name(action) + " keeps its default keys"
+                                                          : "; " + name(action) + " gets only " + KeyList(kept)));
+    }
+  }
+
+  for (int action = 0; action < kPlayActionCount; ++action) {
+    if (r.bindingLine[action] > 0) continue;
+    std::vector<int> kept;
+    for (int key : bindings.KeysOf(action)) {
+      auto it = owner.find(key);
+      if (it == owner.end()) {
+        kept.push_back(key);
+        continue;
+      }
+      const bool none = kept.empty() && bindings.KeysOf(action).back() == key;
+      r.messages.emplace_back(r.bindingLine[it->second],
+                              "'" + NameOfKey(key) + "' is now the key of " + name(it->second) +
+                                  ", no longer of " + name(action) +
+                                  (none ? ", which has no key left" : ""));
+    }
+    bindings.Bind(action, kept);
+  }
+}
+
 int OnSetting(void* user, const char* section, const char* rawName, const char* rawValue) {
   auto& r = *static_cast<Reading*>(user);
   std::string name = Lower(Trimmed(rawName ? rawName : ""));
   std::string_view value = Trimmed(rawValue ? rawValue : "");
   Settings& s = r.settings;
-  if (section && *section) {
+  if (section && Lower(section) == "keys") {
+    BindKeys(r, name, value);
+  } else if (section && *section) {
     r.Report("unknown setting '" + name + "' in section [" + section + "]; ignored");
   } else if (name == "fullscreen") {
     SetFlag(r, name, value, s.fullscreen);
@@ -133,6 +252,7 @@ SettingsResult ParseSettings(std::string_view text, const std::string& fileName)
                                     firstBadLine) == reading.badLines.end()) {
     reading.badLines.push_back(firstBadLine);
   }
+  ShareOutKeys(reading);
   for (int line : reading.badLines) {
     reading.messages.emplace_back(
         line, "not a setting (a line is 'name = value', '[section]' or a comment); ignored");
@@ -163,6 +283,30 @@ SettingsResult LoadSettingsFile(const std::filesystem::path& path) {
   return ParseSettings(text, Utf8Of(path));
 }
 
+namespace {
+
+std::string KeysTemplate() {
+  std::string text =
+      "\n"
+      "; The keys of play: one or two keys for each action, named by their place on a US\n"
+      "; keyboard: a to z, 0 to 9, space, escape, tab, backspace, up, down, left, right,\n"
+      "; kp0 to kp9, kpplus, kpminus, kpmultiply, kpdivide, kpperiod, lctrl, rctrl,\n"
+      "; lshift, rshift, lalt, ralt, f1 to f10, insert, delete, home, end, pageup,\n"
+      "; pagedown, minus, equals, leftbracket, rightbracket, backslash, semicolon,\n"
+      "; apostrophe, grave, comma, period, slash. The walk keys and the key that leaves\n"
+      "; the map work in the menus too; a default key given to another action does only\n"
+      "; that action's work. Enter, C, F11 and F12 keep their own work.\n"
+      "[keys]\n";
+  for (const PlayAction& action : kPlayActions) {
+    text += std::string("; ") + action.description + "\n;" + action.name + " = " + action.keys[0];
+    if (action.keys[1]) text += std::string(", ") + action.keys[1];
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string SettingsTemplate() {
   const Settings d;
   return "; Runeward settings. Remove the ';' in front of a line to change it; options on\n"
@@ -181,7 +325,7 @@ std::string SettingsTemplate() {
          ";gamepad = " + Shown(d.gamepad) + "\n"
          "; How far (percent) a stick must be pushed before it counts, " +
          std::to_string(kMinDeadZone) + " to " + std::to_string(kMaxDeadZone) + ".\n"
-         ";stick_dead_zone = " + std::to_string(d.stickDeadZone) + "\n";
+         ";stick_dead_zone = " + std::to_string(d.stickDeadZone) + "\n" + KeysTemplate();
 }
 
 }  // namespace runeward

@@ -1,12 +1,15 @@
 #pragma once
 // The player's settings file, settings.ini in the user's configuration directory: a few
-// "name = value" lines for the window and the gamepad. The command line overrides every
-// one of them. Lines starting with ';' or '#' are comments.
+// "name = value" lines for the window and the gamepad, then a [keys] section that binds
+// the actions of play to keys. The command line overrides the window's settings. Lines
+// starting with ';' or '#' are comments.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/key_bindings.h"
 
 namespace runeward {
 
@@ -17,6 +20,7 @@ struct Settings {
   int scale = 3;              // the starting window is this many times 320x240 (or 320x200)
   bool gamepad = true;        // game controllers play the part of the keyboard
   int stickDeadZone = 40;     // percent of the stick's travel that counts as centred
+  KeyBindings keys;           // the keys of play ([keys])
 
   bool operator==(const Settings&) const = default;
 };
@@ -35,7 +39,9 @@ struct SettingsResult {
 
 // Reads the text of a settings file; fileName only names it in the messages. Unknown
 // names, bad values and lines that are not settings are reported, and the default (or
-// an earlier good line) stays in force.
+// an earlier good line) stays in force. A key bound to two actions is reported too: it
+// stays with the action whose line comes first, and a binding written out wins over a
+// default one.
 SettingsResult ParseSettings(std::string_view text, const std::string& fileName);
 
 // A missing file gives the defaults and no message; an unreadable one, the defaults and

@@ -238,7 +238,11 @@ void Files::WriteTextLine(int channel, const std::string& text) {
 
 void Files::WriteIntegerLine(int channel, int16_t value) {
   const int number = value;
-  WriteTextLine(channel, (number < 0 ? "-" : " ") + std::to_string(number < 0 ? -number : number) + " ");
+  // A sign (a blank for none), the digits and a blank. Built by appending: g++ 12 at -O3
+  // warns (-Wrestrict, wrongly) about a literal + string.
+  std::string line(1, number < 0 ? '-' : ' ');
+  line.append(std::to_string(number < 0 ? -number : number)).append(" ");
+  WriteTextLine(channel, line);
 }
 
 }  // namespace runeward

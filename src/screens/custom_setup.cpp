@@ -22,6 +22,7 @@ constexpr int kMapRow = 0, kTimeRow = 1, kTilesetRow = 2, kRainRow = 3, kObjecti
 constexpr int kValueX = 144;
 constexpr int kSelectedColour = 54;
 constexpr int kOtherColour = 15;
+constexpr int kEditKey = 18;  // E
 
 enum class SetupExit { kNone, kEscape, kEnter };
 
@@ -153,6 +154,12 @@ void RunCustomSetup(Game& g) {
     }
     if (KeyHeld(g, scan::kEsc)) exit = SetupExit::kEscape;
     if (KeyHeld(g, scan::kEnter)) exit = SetupExit::kEnter;
+    // E edits the chosen map, when the program has a map editor.
+    if (g.editMap && KeyHeld(g, kEditKey) && g.customMapList[mapIndex] != kEndOfList) {
+      WaitForKeyRelease(g, kAnyKey);
+      g.editMap(g, g.customMapList[mapIndex], g.customTilesetList[tilesetIndex]);
+      WaitForKeyRelease(g, kAnyKey);
+    }
 
     switch (row) {
       case kMapRow:

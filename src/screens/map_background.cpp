@@ -12,9 +12,6 @@ namespace runeward {
 
 namespace {
 
-constexpr int kBannerY = 176;
-constexpr int kBannerColour = 14;
-
 // Tiles of the background.
 constexpr int kFloorTile = 0;
 constexpr int kLoneStackTile = 1;
@@ -120,7 +117,7 @@ std::string MapPictureFile(const std::string& picture) {
   return picture + (hasExtension ? "" : ".bmp");
 }
 
-void BuildMapBackground(Game& g) {
+void ComposeMapBackground(Game& g) {
   LoadImageFile(g, g.screenBuffer, 0, CampaignPath(g, "gui", ".bsp"));
   CaptureBlock(g, g.fastModeImage, 0, 1, g.screenBuffer, 40, 40, 55, 55);
 
@@ -147,6 +144,10 @@ void BuildMapBackground(Game& g) {
   }
 
   DrawText(g, 1, "[C]Objective: " + ObjectiveBanner(g.objective), 0, kBannerY, kBannerColour);
+}
+
+void BuildMapBackground(Game& g) {
+  ComposeMapBackground(g);
   SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
 }
 

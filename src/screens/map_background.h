@@ -4,9 +4,15 @@
 #include "flow/game.h"
 
 namespace runeward {
+// The banner line below the map: the objective, in this colour, on the 8 pixel rows from
+// kBannerY.
+inline constexpr int kBannerY = 176;
+inline constexpr int kBannerColour = 14;
 // Composes the background of the play screen, places the hero and the monsters, and
 // saves it as "tempscrn.bsp".
 void BuildMapBackground(Game& g);
+// The same in the screen buffer only, without saving it.
+void ComposeMapBackground(Game& g);
 // The banner text after "Objective: " for an objective word.
 std::string ObjectiveBanner(const std::string& objective);
 // The file of a map picture, a BMP file: a name given without an extension gets ".bmp",

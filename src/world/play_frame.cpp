@@ -158,12 +158,16 @@ void PaceFrame(Game& g) {
   g.host.Delay(g.frameDelay / divisor + 1);
 }
 
-void DrawPlayFrame(Game& g) {
-  AdvanceEffects(g);
-  LoadImageFile(g, g.screenBuffer, 0, "tempscrn.bsp");
+void DrawMapFigures(Game& g) {
   DrawChangingCells(g);
   DrawHero(g);
   DrawMonsters(g);
+}
+
+void DrawPlayFrame(Game& g) {
+  AdvanceEffects(g);
+  LoadImageFile(g, g.screenBuffer, 0, "tempscrn.bsp");
+  DrawMapFigures(g);
   if (g.arrowFlying == 1) {
     DrawSprite(g, kFlyingArrowTile + g.heroFacing, g.arrowPixelX, g.arrowPixelY, kNoFlags,
                -2 * g.night);

@@ -57,7 +57,7 @@ print("exit:", window["exit"], "frames:", window["frames"], "campaign:",
       window["state"]["campaignDir"], "hero:", window["state"]["heroX"], window["state"]["heroY"])
 assert window["exit"] == "frame-limit", window["exit"]
 assert window["state"]["campaignDir"] == "tutorial", "the session never reached the map"
-assert "\nseed " in session and "press 77" in session and "press 57" in session, session
+assert "\nseed " in session and "press Right" in session and "press Space" in session, session
 problems = []
 for key in ("exit", "frames", "map", "monsters", "effects", "keysHeld", "screenHash"):
     if window[key] != replay[key]:

@@ -44,7 +44,7 @@ shots=("$XDG_DATA_HOME"/runeward/screenshots/runeward-*.png)
 grep -q "screenshot saved to ${shots[0]}" "$work/game.log" || fail "the screenshot's path is not told"
 # The intro's first picture stayed up: the screenshot is that screen in its colours.
 cmp "${shots[0]}" "$work/end.png" || fail "the screenshot differs from the screen"
-if grep -Eq '^(press|release) (87|88)$' "$work/keys.txt"; then
+if grep -Eq '^(press|release) (F11|F12)$' "$work/keys.txt"; then
   fail "F11 or F12 reached the game: $(cat "$work/keys.txt")"
 fi
 
@@ -52,8 +52,8 @@ fi
 start --record "$work/keys.txt"
 hold alt+Return
 stop
-grep -q '^press 56$' "$work/keys.txt" || fail "Alt did not reach the game: $(cat "$work/keys.txt")"
-grep -Eq '^(press|release) 28$' "$work/keys.txt" && fail "Enter reached the game: $(cat "$work/keys.txt")"
+grep -q '^press Alt$' "$work/keys.txt" || fail "Alt did not reach the game: $(cat "$work/keys.txt")"
+grep -Eq '^(press|release) Enter$' "$work/keys.txt" && fail "Enter reached the game: $(cat "$work/keys.txt")"
 
 # An Enter that went down for the game comes up for the game, Alt pressed meanwhile or
 # not: it must not stay held in the game's key table.
@@ -67,7 +67,7 @@ sleep 0.3
 xdotool windowfocus --sync "$window" keyup alt
 sleep 0.3
 stop
-grep -q '^release 28$' "$work/keys.txt" || fail "Enter stayed down: $(cat "$work/keys.txt")"
+grep -q '^release Enter$' "$work/keys.txt" || fail "Enter stayed down: $(cat "$work/keys.txt")"
 
 # 3. A settings file with a bad line: the line is reported, the good ones are used.
 printf 'scale = 1\naspect = false\nbogus = 1\n' >"$XDG_CONFIG_HOME/runeward/settings.ini"

@@ -76,7 +76,9 @@ TEST(CampaignList, BrokenFilesAreFatal) {
 TEST(CampaignList, FortyNinePairsKeepRoomForTheCustomEntry) {
   TestGame t;
   std::string file;
-  for (int i = 0; i < 49; ++i) file += "c" + std::to_string(i) + ", Title " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 49; ++i) {
+    file.append("c").append(std::to_string(i)).append(", Title ").append(std::to_string(i)).append("\r\n");
+  }
   t.Write("global.dat", file);
   LoadCampaignList(t.game);
   EXPECT_EQ(t.game.campaignList[48].directory, Pad("c48", 8));
@@ -90,7 +92,7 @@ TEST(CampaignList, MoreCampaignsThanTheListHoldsAreATableOverflow) {
     SCOPED_TRACE(pairs);
     TestGame t;
     std::string file;
-    for (int i = 0; i < pairs; ++i) file += "c" + std::to_string(i) + ", Title\r\n";
+    for (int i = 0; i < pairs; ++i) file.append("c").append(std::to_string(i)).append(", Title\r\n");
     t.Write("global.dat", file);
     try {
       LoadCampaignList(t.game);

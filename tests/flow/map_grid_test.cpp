@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapRows, ::testing::ValuesIn(kRowCases),
 TEST_F(MapGridTest, PaddedMapNameFindsTheFile) {
   g.mapFileName = "cave1   ";
   std::string file;
-  for (int i = 0; i < kMapHeight; ++i) file += "w" + std::to_string(i % 10) + "\r\n";
+  for (int i = 0; i < kMapHeight; ++i) file.append("w").append(std::to_string(i % 10)).append("\r\n");
   t.Write("camp/cave1.dat", file);
   LoadMap(g);
   EXPECT_EQ(Row(g, 0), Padded("w0"));

@@ -221,6 +221,41 @@ TEST(DrawTileShaded, SkipsTheTransparentColourAndShades) {
   EXPECT_EQ(ChangedPixels(g, 99), 3);
 }
 
+// Every colour, at shifts inside and well beyond a ramp's 16 shades, drawn plain, blended
+// and as a shaded tile, comes out as the brightness rule says for that colour (and, when
+// blended, for the colour under it).
+TEST(Shading, EveryColourAtEveryShiftFollowsTheRule) {
+  const std::vector<int16_t> block = Block(16, 16, [](int i, int j) { return 16 * j + i; });
+  const auto under = [](int i, int j) { return (7 * i + 3 * j) % 256; };
+  for (int shift : {-40, -17, -16, -15, -3, -1, 0, 1, 5, 15, 16, 17, 40}) {
+    TestGame t;
+    Game& g = t.game;
+    BuildRowOffsets(g, 320);
+    for (int j = 0; j < 16; ++j) {
+      for (int i = 0; i < 16; ++i) {
+        for (int x0 : {0, 20, 40}) {
+          BytesOf(Words(g.screenBuffer))[4 + 320 * j + x0 + i] = static_cast<uint8_t>(under(i, j));
+        }
+      }
+    }
+    // Key -1: no colour is transparent.
+    DrawBlock(g, 1, g.screenBuffer, block, 0, 0, 0, -1, kNoFlags, kNaturalSize, kNaturalSize, shift);
+    DrawBlock(g, 1, g.screenBuffer, block, 0, 20, 0, -1, kBlendFlag, kNaturalSize, kNaturalSize,
+              shift);
+    DrawTileShaded(g, 1, g.screenBuffer, block, 0, 40, 0, -1, shift);
+    for (int j = 0; j < 16; ++j) {
+      for (int i = 0; i < 16; ++i) {
+        const int c = 16 * j + i;
+        const int shaded = ShadeColour(c, shift) & 0xFF;
+        const int blended = ShadeColour(16 * (c / 16) + (c % 16) / 2 + under(i, j) % 16 / 2, shift) & 0xFF;
+        ASSERT_EQ(BufferPixel(g, i, j), shaded) << "colour " << c << " shift " << shift;
+        ASSERT_EQ(BufferPixel(g, 20 + i, j), blended) << "colour " << c << " shift " << shift;
+        ASSERT_EQ(BufferPixel(g, 40 + i, j), shaded) << "tile, colour " << c << " shift " << shift;
+      }
+    }
+  }
+}
+
 TEST(DrawBlockOutlined, PaintsTheCellsBesideTheBlockButNotItsCorners) {
   TestGame t;
   Game& g = t.game;

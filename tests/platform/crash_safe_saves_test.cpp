@@ -36,7 +36,8 @@ constexpr int kEntries = 10;
 std::string TableText(int k) {
   std::string text;
   for (int i = 0; i < kEntries; ++i) {
-    std::string name = "V" + std::to_string(k % 10000) + "-" + std::to_string(i);
+    std::string name = "V";
+    name.append(std::to_string(k % 10000)).append("-").append(std::to_string(i));
     name.resize(8, ' ');
     const int score = (k * 7 + i) % 30000;
     text += name + "\r\n " + std::to_string(score) + " \r\n";
@@ -47,7 +48,8 @@ std::string TableText(int k) {
 void SaveTable(Files& files, int k) {
   files.Open(2, "camp\\high.txt", OpenMode::kWriteText);
   for (int i = 0; i < kEntries; ++i) {
-    std::string name = "V" + std::to_string(k % 10000) + "-" + std::to_string(i);
+    std::string name = "V";
+    name.append(std::to_string(k % 10000)).append("-").append(std::to_string(i));
     name.resize(8, ' ');
     files.WriteTextLine(2, name);
     files.WriteIntegerLine(2, static_cast<int16_t>((k * 7 + i) % 30000));

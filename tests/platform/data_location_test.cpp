@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/program_start.h"
 #include "support/test_game.h"
 
 namespace runeward {
@@ -99,10 +100,56 @@ TEST_F(DataLocationTest, AWritableBundleIsPlayedInPlace) {
   EXPECT_FALSE(fs::exists(copy));
 }
 
+TEST_F(DataLocationTest, TheInstalledDataIsPlayedInACopyEvenWhereItCouldBeWritten) {
+  // As root, or for a program installed under the player's own prefix.
+  ASSERT_TRUE(CanWriteIn(installed));
+  EXPECT_EQ(DataDirToPlay(dir / "no-build", installed, dir / "bin", copy), copy);
+  EXPECT_TRUE(fs::exists(copy / "tutorial" / "local.dat"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::recursive_directory_iterator(installed)) ++entries;
+  EXPECT_EQ(entries, 5) << "nothing was added to the installed data";
+}
+
+TEST_F(DataLocationTest, AProgramInstalledUnderAnotherPrefixFindsTheDataBesideIt) {
+  // This test program stands for one a package installed elsewhere than the build's
+  // prefix: its data lies at a relative path from its directory.
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the game plays the data beside it (DataDirBesideProgram)";
+#endif
+  const fs::path beside = fs::relative(installed, ExecutableDir());
+  const fs::path configured = dir / "configured-prefix" / "data";
+  EXPECT_EQ(DataDirToPlay(dir / "no-build", configured, dir / "bin", copy, beside), copy);
+  EXPECT_TRUE(fs::exists(copy / "tutorial" / "local.dat")) << "copied from the data beside it";
+  // Nothing there: the configured place, as without the relative path.
+  fs::remove_all(copy);
+  EXPECT_EQ(DataDirToPlay(dir / "no-build", configured, dir / "bin", copy, "no/such/dir"), configured);
+  EXPECT_FALSE(fs::exists(copy));
+}
+
 TEST_F(DataLocationTest, WithoutABundleAnEarlierCopyStillPlays) {
   EXPECT_EQ(DataDirToPlay(dir / "gone", dir / "gone-too", dir / "bin", copy), dir / "gone-too");
   RefreshDataCopy(installed, copy);
   EXPECT_EQ(DataDirToPlay(dir / "gone", dir / "gone-too", dir / "bin", copy), copy);
+}
+
+TEST_F(DataLocationTest, BesideTheProgramTheGameIsPlayedInThePlayersCopy) {
+  EXPECT_EQ(DataDirBesideProgram(installed, copy), copy);
+  EXPECT_EQ(testing::ReadFile(copy / "global.dat"), "tutorial, First Steps\n");
+  testing::WriteFile(copy, "tutorial/high.txt", "ann\n120\n");
+  testing::WriteFile(installed, "quest/local.dat", "[1]\n");
+  EXPECT_EQ(DataDirBesideProgram(installed, copy), copy);
+  EXPECT_EQ(testing::ReadFile(copy / "tutorial/high.txt"), "ann\n120\n") << "the player's file stays";
+  EXPECT_TRUE(fs::exists(copy / "quest/local.dat")) << "a newer game's file comes along";
+  EXPECT_FALSE(fs::exists(installed / "tutorial/high.txt")) << "nothing written beside the program";
+}
+
+TEST_F(DataLocationTest, APortableGameOrOneWithoutAPlaceOfItsOwnPlaysBesideTheProgram) {
+  EXPECT_EQ(DataDirBesideProgram(installed, installed), installed) << "portable: the copy is the data";
+  EXPECT_EQ(DataDirBesideProgram(installed, {}), installed);
+  EXPECT_FALSE(fs::exists(copy));
+  // The data beside the program is gone: an earlier copy still plays.
+  RefreshDataCopy(installed, copy);
+  EXPECT_EQ(DataDirBesideProgram(dir / "gone", copy), copy);
 }
 
 }  // namespace

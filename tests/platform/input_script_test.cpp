@@ -34,13 +34,38 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F5", 63}, KeyCase{"S", 31}, KeyCase{"m", 50}, KeyCase{"C", 46},
         KeyCase{"A", 30}, KeyCase{"Q", 16}, KeyCase{"P", 25}, KeyCase{"L", 38},
         KeyCase{"Z", 44}, KeyCase{"1", 2}, KeyCase{"9", 10}, KeyCase{"0", 11},
+        KeyCase{"Ctrl", 29}, KeyCase{"shift", 42}, KeyCase{"ALT", 56}, KeyCase{"Tab", 15},
+        KeyCase{"Backspace", 14}, KeyCase{"delete", 83}, KeyCase{"F11", 87},
+        KeyCase{"f12", 88},
+        KeyCase{"slash", 53},  // for the map editor's "/"
         // Numbers of two or more digits are scan codes.
         KeyCase{"28", 28}, KeyCase{"01", 1}, KeyCase{"127", 127}, KeyCase{"00", 0},
         // Not keys.
-        KeyCase{"128", std::nullopt}, KeyCase{"F11", std::nullopt}, KeyCase{"F0", std::nullopt},
+        KeyCase{"128", std::nullopt}, KeyCase{"F13", std::nullopt}, KeyCase{"F0", std::nullopt},
         KeyCase{"F01", std::nullopt}, KeyCase{"Escape", std::nullopt}, KeyCase{"", std::nullopt},
         KeyCase{"-1", std::nullopt}, KeyCase{"#", std::nullopt},
         KeyCase{"99999999999", std::nullopt}));
+
+// Whatever writes a script names each key so that it reads back as the same key; a code
+// below 10 written as one digit would be read as a digit key (Escape as the 1 key).
+TEST(KeyName, EveryScanCodeReadsBackAsItself) {
+  for (int code = 0; code <= 127; ++code) {
+    const std::string name = KeyName(code);
+    EXPECT_EQ(ScanCodeOfKey(name), code) << "code " << code << " written as '" << name << "'";
+  }
+}
+
+TEST(KeyName, NamedKeysAreWrittenByName) {
+  struct Named {
+    int code;
+    const char* name;
+  };
+  for (Named k : {Named{1, "Esc"}, Named{28, "Enter"}, Named{57, "Space"}, Named{72, "Up"},
+                  Named{59, "F1"}, Named{68, "F10"}, Named{88, "F12"}, Named{31, "S"},
+                  Named{2, "1"}, Named{11, "0"}, Named{0, "00"}, Named{55, "55"}}) {
+    EXPECT_EQ(KeyName(k.code), k.name) << k.code;
+  }
+}
 
 // --- Parsing -----------------------------------------------------------------------
 
@@ -86,7 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TypeKeepsOtherBlanks", "type  two  words ",
                   {Cmd(Kind::kType, 0, " two  words ", 1)}},
         ParseCase{"TypeKeepsHash", "type #1", {Cmd(Kind::kType, 0, "#1", 1)}},
-        ParseCase{"TypeNothing", "type", {Cmd(Kind::kType, 0, "", 1)}}),
+        ParseCase{"TypeNothing", "type", {Cmd(Kind::kType, 0, "", 1)}},
+        // The mouse: a pixel of the picture, the buttons, the wheel.
+        ParseCase{"MouseAndButtons", "mouse 319 199\nbutton LEFT down\nbutton right up",
+                  {ScriptCommand{Kind::kMouse, 319, "", 1, 199},
+                   ScriptCommand{Kind::kButton, 0, "", 2, 1},
+                   ScriptCommand{Kind::kButton, 1, "", 3, 0}}},
+        ParseCase{"ClickIsMoveDownFrameUp", "click 40 50 right",
+                  {ScriptCommand{Kind::kMouse, 40, "", 1, 50}, ScriptCommand{Kind::kButton, 1, "", 1, 1},
+                   Cmd(Kind::kFrames, 1, "", 1), ScriptCommand{Kind::kButton, 1, "", 1, 0}}},
+        ParseCase{"Wheel", "wheel -2\nwheel 1",
+                  {Cmd(Kind::kWheel, -2, "", 1), Cmd(Kind::kWheel, 1, "", 2)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadLineCase {
@@ -116,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"frames", "frames"}, BadLineCase{"frames -1", "frames"},
                       BadLineCase{"frames 2x", "frames"}, BadLineCase{"idle 3", "no argument"},
                       BadLineCase{"type a\\q", "\\q"}, BadLineCase{"type abc\\", "end"},
-                      BadLineCase{"screen", "file"}, BadLineCase{"dump  ", "file"}));
+                      BadLineCase{"screen", "file"}, BadLineCase{"dump  ", "file"},
+                      BadLineCase{"mouse 320 10", "pixel"}, BadLineCase{"mouse 5", "X Y"},
+                      BadLineCase{"click 1 2 middle", "X Y"}, BadLineCase{"button left", "button"},
+                      BadLineCase{"button up down", "button"}, BadLineCase{"wheel", "wheel"}));
 
 // --- Running -----------------------------------------------------------------------
 

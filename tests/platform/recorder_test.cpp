@@ -127,8 +127,8 @@ TEST(Recorder, APressAndAReleaseTheGameWaitedForReplayAtTheirPoints) {
 
   std::string script = Record(polls, 40);
   EXPECT_EQ(script.substr(script.find("seed")),
-            "seed 7\nframes 4\npress 80\nidle\nrelease 80\nframes 2\npress 28\n"
-            "frames 2\nrelease 28\nframes 31\n");
+            "seed 7\nframes 4\npress Down\nidle\nrelease Down\nframes 2\npress Enter\n"
+            "frames 2\nrelease Enter\nframes 31\n");
   Replay replay = Play(script, polls);
   EXPECT_EQ(replay.deliveries, (std::vector<Delivery>{
                                    {5, false, "key 80"},
@@ -160,9 +160,35 @@ TEST(Recorder, OnlyChangesOfAKeysStateAreWritten) {
   AddFrames(polls, 4, 5);
   std::string script = Record(polls, 5);
   EXPECT_EQ(script.substr(script.find("seed")),
-            "seed 7\npress 72\nframes 2\nrelease 72\nframes 2\n");
+            "seed 7\npress Up\nframes 2\nrelease Up\nframes 2\n");
   EXPECT_EQ(Play(script, polls).deliveries,
             (std::vector<Delivery>{{1, false, "key 72"}, {3, false, "key 200"}}));
+}
+
+TEST(Recorder, KeysWithoutANameReplayAsThemselves) {
+  // Escape and the digit keys, and keys the game has no name for: each replays as the
+  // key that was pressed, never as another key written with the same digits.
+  std::vector<Poll> polls;
+  polls.push_back({1, false, true, {1, 2, 10, 11, 55, 0xE0, 0x53}});
+  polls.push_back({2, false, true, {1 | 0x80, 2 | 0x80, 10 | 0x80, 11 | 0x80, 55 | 0x80}});
+  AddFrames(polls, 3, 4);
+  std::string script = Record(polls, 4);
+  EXPECT_NE(script.find("press Esc\npress 1\npress 9\npress 0\npress 55\npress Delete\n"),
+            std::string::npos)
+      << script;
+  EXPECT_EQ(Play(script, polls).deliveries, (std::vector<Delivery>{
+                                                {1, false, "key 1"},
+                                                {1, false, "key 2"},
+                                                {1, false, "key 10"},
+                                                {1, false, "key 11"},
+                                                {1, false, "key 55"},
+                                                {1, false, "key 83"},
+                                                {2, false, "key 129"},
+                                                {2, false, "key 130"},
+                                                {2, false, "key 138"},
+                                                {2, false, "key 139"},
+                                                {2, false, "key 183"},
+                                            }));
 }
 
 TEST(Recorder, TypedCharactersReplayWhereTheyWereTyped) {
@@ -200,7 +226,7 @@ TEST(Recorder, FramesCountFromTheFirstPoll) {
   AddFrames(polls, 8, 12);
   std::string script = Record(polls, 12);
   EXPECT_EQ(script.substr(script.find("seed")),
-            "seed 7\npress 28\nframes 5\nrelease 28\nframes 5\n");
+            "seed 7\npress Enter\nframes 5\nrelease Enter\nframes 5\n");
   Replay replay = Play(script, polls);
   EXPECT_EQ(replay.deliveries,
             (std::vector<Delivery>{{2, false, "key 28"}, {7, false, "key 156"}}));
@@ -216,6 +242,35 @@ TEST(Recorder, TheScriptEndsWhereTheSessionEnded) {
   EXPECT_EQ(replay.endedAtFrame, 20);  // the poll after frame 20 had been reached
   // A session without any input is its frames alone.
   EXPECT_EQ(Record({}, 0).substr(Record({}, 0).find("seed")), "seed 7\n");
+}
+
+TEST(Recorder, AReplayPlaysOnToTheGamesOwnStop) {
+  // Escape goes down after frame 4; the game stops at its next poll of the same frame.
+  std::vector<Poll> polls;
+  AddFrames(polls, 1, 3);
+  polls.push_back({4, false, true, {1}});
+  polls.push_back({4});
+  auto record = [&](bool gameStopped, bool windowClosed) {
+    InputRecorder recorder(7);
+    for (const Poll& poll : polls) {
+      if (!poll.keys.empty() || poll.frames != 4) recorder.BeginPoll(poll.frames, false);
+      for (int key : poll.keys) recorder.KeyByte(static_cast<uint8_t>(key));
+    }
+    if (windowClosed) recorder.WindowClosed();
+    return recorder.Script(4, gameStopped);
+  };
+  // The replay is still running at the poll where the game stops, so the game's stop
+  // ends it, as it ended the session.
+  Replay stopped = Play(record(true, false), polls);
+  EXPECT_EQ(stopped.deliveries, (std::vector<Delivery>{{4, false, "key 1"}}));
+  EXPECT_FALSE(stopped.ended) << record(true, false);
+  // A session ended by its frame limit, or by closing the window (which the game reports
+  // as its stop), did not stop by itself: its replay ends where the session ended.
+  for (bool windowClosed : {false, true}) {
+    Replay cut = Play(record(windowClosed, windowClosed), polls);
+    EXPECT_TRUE(cut.ended) << record(windowClosed, windowClosed);
+    EXPECT_EQ(cut.endedAtFrame, 4);
+  }
 }
 
 TEST(Recorder, SeedsAreWrittenExactly) {

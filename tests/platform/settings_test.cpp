@@ -110,6 +110,123 @@ TEST(Settings, AnIndentedLineIsASettingOfItsOwn) {
   EXPECT_EQ(r.settings.scale, 2);
 }
 
+// The keys of each action, by name, as a settings file left them.
+std::string KeysOf(const Settings& s, const std::string& action) {
+  for (int a = 0; a < kPlayActionCount; ++a) {
+    if (action != kPlayActions[a].name) continue;
+    std::string list;
+    for (int key : s.keys.KeysOf(a)) list += (list.empty() ? "" : " ") + NameOfKey(key);
+    return list;
+  }
+  ADD_FAILURE() << "no action " << action;
+  return "";
+}
+
+TEST(KeySettings, TheKeysSectionBindsActionsToOneOrTwoKeys) {
+  SettingsResult r = ParseSettings(
+      "scale = 2\n"
+      "[keys]\n"
+      "walk_left = a, left\n"
+      "WALK_RIGHT = D\n"
+      "walk_up=w kp8\n"
+      "strike = lctrl   ; like the old games\n"
+      "wait = a\r\n"       // a clash, reported below
+      "leave = q, q\n",
+      "s.ini");
+  EXPECT_EQ(r.settings.scale, 2);
+  EXPECT_EQ(KeysOf(r.settings, "walk_left"), "a left");
+  EXPECT_EQ(KeysOf(r.settings, "walk_right"), "d");
+  EXPECT_EQ(KeysOf(r.settings, "walk_up"), "w kp8");
+  EXPECT_EQ(KeysOf(r.settings, "walk_down"), "down kp2");
+  EXPECT_EQ(KeysOf(r.settings, "strike"), "lctrl");
+  EXPECT_EQ(KeysOf(r.settings, "wait"), "period");
+  EXPECT_EQ(KeysOf(r.settings, "leave"), "q");
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.messages[0],
+            "s.ini:7: 'a' is bound to 'walk_left' on line 3 already; 'wait' keeps its default keys");
+}
+
+TEST(KeySettings, TheTemplateShowsEveryActionOnItsDefaultKeys) {
+  const std::string text = SettingsTemplate();
+  for (const char* line : {";walk_up = up, kp8\n", ";walk_down = down, kp2\n",
+                           ";walk_left = left, kp4\n", ";walk_right = right, kp6\n",
+                           ";strike = space\n", ";shoot = s\n", ";magic = m\n",
+                           ";wait = period\n", ";fast_on = kpplus\n", ";fast_off = kpminus\n",
+                           ";leave = escape\n", ";restart = backspace\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  // Uncommenting one binding below the template's [keys] line makes it count.
+  SettingsResult r = ParseSettings(text + "walk_left = a\n", "s.ini");
+  EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+  EXPECT_EQ(KeysOf(r.settings, "walk_left"), "a");
+}
+
+TEST(KeySettings, ALineTheGameCannotUseKeepsTheKeysBefore) {
+  struct Case {
+    std::string line;
+    std::string message;  // the one message, for line 2
+  } cases[] = {
+      {"jump = space", "unknown action 'jump' in [keys]; ignored"},
+      {"scale = 2", "'scale' belongs above the [keys] line; ignored"},
+      {"walk_left = ctrl", "unknown key 'ctrl' for 'walk_left' (keys are named like a, space, "
+                           "kp8, lctrl); keeping left, kp4"},
+      {"walk_left = a, b, c", "'walk_left' takes one or two keys, not 'a, b, c'; keeping left, kp4"},
+      {"walk_left =", "'walk_left' takes one or two keys, not ''; keeping left, kp4"},
+      {"walk_left = , ,", "'walk_left' takes one or two keys, not ', ,'; keeping left, kp4"},
+      {"strike = f12", "'f12' cannot be bound: F12 takes screenshots; keeping space"},
+      {"strike = F11", "'F11' cannot be bound: F11 switches the window to fullscreen; keeping space"},
+      {"strike = enter", "'enter' cannot be bound: Enter chooses in the menus; keeping space"},
+      {"strike = kpenter", "'kpenter' cannot be bound: Enter chooses in the menus; keeping space"},
+      {"strike = a, c", "'c' cannot be bound: C opens the custom maps in the selector; keeping space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SettingsResult r = ParseSettings("[keys]\n" + c.line + "\n", "my.ini");
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], "my.ini:2: " + c.message);
+    EXPECT_EQ(r.settings.keys, KeyBindings{});
+  }
+  // An earlier good line of the action stays.
+  SettingsResult r = ParseSettings("[keys]\nwalk_left = a\nwalk_left = nokey\n", "my.ini");
+  EXPECT_EQ(KeysOf(r.settings, "walk_left"), "a");
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_NE(r.messages[0].find("my.ini:3: unknown key 'nokey'"), std::string::npos);
+  EXPECT_NE(r.messages[0].find("; keeping a"), std::string::npos);
+}
+
+TEST(KeySettings, AKeyOfTwoActionsIsReportedAndGoesToOne) {
+  struct Case {
+    std::string lines;
+    std::vector<std::pair<std::string, std::string>> keys;  // action, its keys afterwards
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"strike = s",
+       {{"strike", "s"}, {"shoot", ""}},
+       {"s.ini:2: 's' is now the key of 'strike', no longer of 'shoot', which has no key left"}},
+      {"strike = kp8",
+       {{"strike", "kp8"}, {"walk_up", "up"}},
+       {"s.ini:2: 'kp8' is now the key of 'strike', no longer of 'walk_up'"}},
+      {"strike = a\nshoot = a, x",
+       {{"strike", "a"}, {"shoot", "x"}},
+       {"s.ini:3: 'a' is bound to 'strike' on line 2 already; 'shoot' gets only x"}},
+      {"walk_left = a, up\nwalk_up = up",
+       {{"walk_left", "a up"}, {"walk_up", "kp8"}},
+       {"s.ini:2: 'up' is now the key of 'walk_left', no longer of 'walk_up'",
+        "s.ini:3: 'up' is bound to 'walk_left' on line 2 already; 'walk_up' keeps its default "
+        "keys"}},
+      // Two actions that trade their keys do not clash.
+      {"walk_up = left\nwalk_left = up", {{"walk_up", "left"}, {"walk_left", "up"}}, {}},
+      // A later line for the same action replaces the earlier one, clashes and all.
+      {"wait = s\nwait = w", {{"wait", "w"}, {"shoot", "s"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    SettingsResult r = ParseSettings("[keys]\n" + c.lines + "\n", "s.ini");
+    EXPECT_EQ(r.messages, c.messages);
+    for (const auto& [action, keys] : c.keys) EXPECT_EQ(KeysOf(r.settings, action), keys) << action;
+  }
+}
+
 TEST(Settings, Files) {
   auto dir = testing::MakeTempDataDir();
   SettingsResult missing = LoadSettingsFile(dir / "none.ini");

@@ -253,7 +253,7 @@ TEST(CustomSetupTest, TheRowUnderTheCursorIsHighlighted) {
 TEST(CustomSetupTest, ListsNeverRunPastTheirEnds) {
   std::string list;
   list += "averylongmapname\r\n";
-  for (int i = 1; i < 60; ++i) list += "m" + std::to_string(i) + "\r\n";
+  for (int i = 1; i < 60; ++i) list.append("m").append(std::to_string(i)).append("\r\n");
   list += "--------\r\n";
   for (int i = 0; i < 12; ++i) list += "t" + std::to_string(i) + "\r\n";
   list += "--------\r\n";

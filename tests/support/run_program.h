@@ -103,7 +103,7 @@ inline ProgramResult RunProgram(const std::filesystem::path& dir,
 inline ProgramResult RunProgram(const std::filesystem::path& dir,
                                 const std::vector<std::string>& args) {
   std::string command = ShellQuoted(RUNEWARD_BINARY);
-  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  for (const std::string& arg : args) command.append(" ").append(ShellQuoted(arg));
   auto out = dir / "stdout.txt";
   auto err = dir / "stderr.txt";
   command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string()) + " </dev/null";

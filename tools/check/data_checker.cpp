@@ -1,8 +1,11 @@
 #include "check/data_checker.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <system_error>
 
+#include "check/map_checks.h"
 #include "check/map_solver.h"
 #include "graphics/image.h"
 #include "screens/map_background.h"
@@ -48,6 +51,13 @@ class Checker {
     }
     CheckCustom();
     return findings_;
+  }
+
+  // Findings about a map, each once: maps played more than once are checked each time.
+  void Add(const std::vector<Finding>& findings) {
+    for (const Finding& f : findings) {
+      if (said_.insert(FormatFinding(f)).second) findings_.push_back(f);
+    }
   }
 
  private:
@@ -140,9 +150,7 @@ class Checker {
     }
     const std::string path = In(dir, name + ".dat");
     if (!Text(path, wantedBy, line)) return std::nullopt;
-    MapRows rows = ParseMapFile(files_, path, findings_);
-    for (const Finding& f : CheckMapCells(FindingName(path), rows)) findings_.push_back(f);
-    return rows;
+    return ParseMapFile(files_, path, findings_);
   }
 
   void CheckCampaign(const std::string& dir) {
@@ -188,7 +196,10 @@ class Checker {
         findings_.push_back({script, line, where + ": \"" + key + "\" other than 0 or 1 shows nothing"});
     }
     auto rows = Map(dir, map.mapFileName, script, line);
-    if (!rows || !knownObjective) return;
+    if (!rows) return;
+    const std::string mapName = FindingName(In(dir, map.mapFileName + ".dat"));
+    Add(knownObjective ? CheckMap(mapName, *rows, map.objective) : CheckMapCells(mapName, *rows));
+    if (!knownObjective) return;
     Verdict verdict = SolveMap(*rows, map.objective);
     if (!verdict.winnable)
       findings_.push_back({script, line, where + " (" + map.mapFileName + ", " + map.objective +
@@ -213,6 +224,7 @@ class Checker {
     for (const TextItem& map : lists.maps) {
       auto rows = Map(dir, nameOfFile(map.text), listName, map.line);
       if (!rows) continue;
+      Add(CheckMap(FindingName(In(dir, nameOfFile(map.text) + ".dat")), *rows, ""));
       // The player chooses the objective; the map must allow at least one of them.
       std::string reasons;
       bool any = false;
@@ -227,6 +239,7 @@ class Checker {
 
   Files files_;
   std::vector<Finding> findings_;
+  std::set<std::string> said_;
 };
 
 }  // namespace
@@ -265,5 +278,47 @@ std::string MapPictureProblem(const std::string& bytes) {
 }
 
 std::vector<Finding> CheckDataDirectory(const fs::path& root) { return Checker(root).Run(); }
+
+bool IsMapFileName(const fs::path& path) {
+  const std::string name = Lower(path.filename().string());
+  return name.size() > 4 && name.substr(name.size() - 4) == ".dat" && name != "local.dat" && name != "global.dat";
+}
+
+std::vector<Finding> CheckMapFile(const fs::path& path) {
+  const fs::path root = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string dosName = path.filename().string();
+  const std::string shown = path.string();
+  Files files(root);
+  std::vector<Finding> findings;
+  MapRows rows;
+  try {
+    const std::string bytes = FileBytes(files, dosName);
+    CheckLineEnds(dosName, bytes, findings);
+    rows = ParseMapFile(files, dosName, findings);
+    // The objectives the campaign's script beside the map plays it for.
+    std::vector<std::string> objectives;
+    if (files.FileExists("local.dat") == 1) {
+      std::vector<Finding> ignored;
+      const std::string stem = Lower(path.stem().string());
+      for (const MapSettings& map : ParseCampaignScript(files, "local.dat", ignored)) {
+        bool named = Lower(WithoutTrailingBlanks(map.mapFileName)) == stem;
+        bool known = false;
+        for (const char* objective : kObjectives) known |= map.objective == objective;
+        if (named && known && std::find(objectives.begin(), objectives.end(), map.objective) == objectives.end())
+          objectives.push_back(map.objective);
+      }
+    }
+    if (objectives.empty()) objectives.push_back("");  // a custom map
+    std::set<std::string> said;
+    for (const std::string& objective : objectives) {
+      for (const Finding& f : CheckMap(dosName, rows, objective))
+        if (said.insert(FormatFinding(f)).second) findings.push_back(f);
+    }
+  } catch (const FileError& error) {
+    findings.push_back({dosName, 0, "cannot be read: " + error.name()});
+  }
+  for (Finding& f : findings) f.file = shown;
+  return findings;
+}
 
 }  // namespace runeward::tools

@@ -1,31 +1,68 @@
-// runeward-check DIR: checks a data directory and prints every finding as
-// "file:line: message"; exits 1 when there is any.
+// runeward-check [--strict] PATH: checks a data directory, or one map file with the
+// directory it lies in as its data directory, and prints every finding as
+// "file:line:column: message"; exits 1 when there is an error (or with --strict any
+// finding at all).
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "check/data_checker.h"
 
+namespace {
+
+const char* kUsage = "usage: runeward-check [--strict] DATA-DIRECTORY | MAP-FILE\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  using namespace runeward::tools;
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << "usage: runeward-check DATA-DIRECTORY\n\n"
+    std::cout << kUsage
+              << "\n"
                  "Checks a Runeward data directory as the game will read it: the palette, the\n"
                  "font and pictures, the campaign list, every campaign's script, maps,\n"
-                 "tilesets, pictures and high scores, and the custom maps. Every finding is\n"
-                 "printed as FILE:LINE: MESSAGE. Exit status: 0 when there is none, 1 when\n"
-                 "there are findings, 2 for a bad command line.\n";
+                 "tilesets, pictures and high scores, and the custom maps. Given a map file\n"
+                 "(NAME.dat), it checks that map alone, for the objectives the script beside it\n"
+                 "gives the map, or for any objective a custom map may be played for.\n"
+                 "Each map is searched for key traps (a door whose opening can shut the hero out\n"
+                 "of the objective for good) and for pick-ups, final doors and items that no way\n"
+                 "reaches. Every finding is printed as FILE:LINE:COLUMN: MESSAGE (the column\n"
+                 "only where it concerns one cell); warnings say \"warning:\".\n\n"
+                 "  --strict   warnings count as errors for the exit status\n\n"
+                 "Exit status: 0 when there is no error, 1 when there are errors, 2 for a bad\n"
+                 "command line or a path that is neither a directory nor a map file.\n";
     return 0;
   }
-  if (argc != 2) {
-    std::cerr << "usage: runeward-check DATA-DIRECTORY\n";
+  bool strict = false;
+  int at = 1;
+  if (at < argc && std::string(argv[at]) == "--strict") {
+    strict = true;
+    ++at;
+  }
+  if (argc - at != 1) {
+    std::cerr << kUsage;
     return 2;
   }
-  auto findings = runeward::tools::CheckDataDirectory(argv[1]);
-  for (const auto& finding : findings) std::cout << runeward::tools::FormatFinding(finding) << "\n";
-  if (!findings.empty()) {
-    std::cout << findings.size() << " finding(s)\n";
-    return 1;
+  const std::filesystem::path path = argv[at];
+  std::error_code error;
+  std::vector<Finding> findings;
+  if (std::filesystem::is_directory(path, error)) {
+    findings = CheckDataDirectory(path);
+  } else if (std::filesystem::is_regular_file(path, error) && IsMapFileName(path)) {
+    findings = CheckMapFile(path);
+  } else {
+    std::cerr << "runeward-check: " << path.string()
+              << " is neither a data directory nor a map file (NAME.dat); give the data directory\n";
+    return 2;
   }
-  std::cout << "data directory is fine\n";
+  int errors = 0;
+  for (const auto& finding : findings) {
+    std::cout << FormatFinding(finding) << "\n";
+    errors += strict || finding.severity == Severity::kError;
+  }
+  if (!findings.empty()) std::cout << findings.size() << " finding(s), " << errors << " counted as errors\n";
+  if (errors > 0) return 1;
+  if (findings.empty()) std::cout << (std::filesystem::is_directory(path, error) ? "data directory is fine\n" : "map is fine\n");
   return 0;
 }

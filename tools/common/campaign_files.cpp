@@ -12,8 +12,12 @@ const std::array<const char*, 7> kObjectives = {"killer",     "leave_east",  "le
                                                 "leave_south", "final_door", "item"};
 
 std::string FormatFinding(const Finding& finding) {
-  if (finding.line > 0) return finding.file + ":" + std::to_string(finding.line) + ": " + finding.message;
-  return finding.file + ": " + finding.message;
+  std::string where = finding.file;
+  if (finding.line > 0) {
+    where += ":" + std::to_string(finding.line);
+    if (finding.column > 0) where += ":" + std::to_string(finding.column);
+  }
+  return where + ": " + (finding.severity == Severity::kWarning ? "warning: " : "") + finding.message;
 }
 
 void CheckLineEnds(const std::string& file, const std::string& bytes, std::vector<Finding>& out) {
@@ -242,11 +246,12 @@ MapRows ParseMapFile(Files& files, const std::string& dosPath, std::vector<Findi
   for (size_t y = 0; y < lines.size() && y < kMapHeight; ++y) {
     const std::string& row = lines[y];
     const int n = static_cast<int>(y) + 1;
-    if (row.size() > kMapWidth) out.push_back({file, n, "row is longer than 30 cells"});
-    if (row.find(',') != std::string::npos) out.push_back({file, n, "a comma ends the row early"});
+    if (row.size() > kMapWidth) out.push_back({file, n, "row is longer than 30 cells", kMapWidth + 1});
+    if (size_t comma = row.find(','); comma != std::string::npos)
+      out.push_back({file, n, "a comma ends the row early", static_cast<int>(comma) + 1});
     if (!row.empty() && (row[0] == ' ' || row[0] == '\t'))
-      out.push_back({file, n, "row begins with a blank, which the game drops"});
-    if (!row.empty() && row[0] == '"') out.push_back({file, n, "row begins with a double quote"});
+      out.push_back({file, n, "row begins with a blank, which the game drops", 1});
+    if (!row.empty() && row[0] == '"') out.push_back({file, n, "row begins with a double quote", 1});
     if (row.empty()) out.push_back({file, n, "empty row"});
   }
   if (lines.size() < kMapHeight) out.push_back({file, 0, "fewer than 15 rows"});

@@ -15,13 +15,18 @@
 
 namespace runeward::tools {
 
+enum class Severity { kError, kWarning };
+
 struct Finding {
   std::string file;
   int line = 0;  // 0 when the finding concerns the whole file
   std::string message;
+  int column = 0;  // 1 for the first character of the line; 0 when it concerns the whole line
+  Severity severity = Severity::kError;  // a warning points at what may be meant so
 };
 
-// "file:line: message", or "file: message" without a line.
+// "file:line:column: message", "file:line: message" without a column, "file: message"
+// without a line; a warning's message begins with "warning: ".
 std::string FormatFinding(const Finding& finding);
 
 // Lines ending in LF without CR (the game's reader needs CR LF): one finding per file,

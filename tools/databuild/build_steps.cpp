@@ -7,6 +7,7 @@
 #include "databuild/image_files.h"
 #include "databuild/map_preview.h"
 #include "databuild/scene.h"
+#include "databuild/sound_steps.h"
 #include "databuild/source_text.h"
 
 namespace runeward::databuild {
@@ -157,6 +158,10 @@ class Builder {
         if (entry.path().filename() == "high.txt" && fs::exists(options_.output / relative)) continue;
         Write(relative.lexically_normal().generic_string(), WithCrLf(ReadFileBytes(entry.path())));
       }
+    } else if (kind == "sounds" || kind == "tunes") {
+      auto write = [this](const std::string& relative, const std::string& bytes) { Write(relative, bytes); };
+      if (kind == "sounds") BuildSounds(source, words[2], write);
+      else BuildTunes(source, words[2], write);
     } else {
       manifest_.Fail(line, "unknown step \"" + kind + "\"");
     }

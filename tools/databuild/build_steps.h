@@ -10,6 +10,9 @@
 //   texts SOURCEDIR OUTDIR             every file below SOURCEDIR as a text file with CR LF
 //                                      line ends; a "high.txt" only where none exists yet,
 //                                      so that a rebuild keeps the players' scores
+//   sounds SOURCEDIR OUTDIR            every effect NAME.txt rendered into NAME.wav
+//   tunes SOURCEDIR OUTDIR             every tune NAME.txt checked and kept as text
+//                                      (see databuild/sound_steps.h)
 //
 // The palette and the font are made first, whatever their place in the list.
 

@@ -20,6 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace runeward::image;
 
+// The installed data as it lies beside this program: a package installs under another
+// prefix than the one the build was configured with.
+fs::path DataBesideThisProgram() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return (self.parent_path() / RUNEWARD_DATA_FROM_BINDIR).lexically_normal();
+}
+
 std::string Extension(const fs::path& path) {
   std::string extension = path.extension().string();
   for (char& c : extension) {
@@ -45,7 +54,8 @@ int Run(const Options& o) {
   auto thePalette = [&]() -> const Palette& {
     if (!palette) {
       palette = ReadPalette(FindPalette(o.palette, input, {RUNEWARD_BUILD_DATA,
-                                                           RUNEWARD_INSTALLED_DATA}));
+                                                           RUNEWARD_INSTALLED_DATA,
+                                                           DataBesideThisProgram()}));
     }
     return *palette;
   };

@@ -220,9 +220,9 @@ TEST_F(ParseMapFileTest, RowsAsTheGameReadsThem) {
   }
   std::vector<Finding> findings;
   MapRows rows = ParseMapFile(files, Put("m.dat", bytes), findings);
-  EXPECT_TRUE(Mentions(findings, "m.dat:3: row begins with a blank"));
-  EXPECT_TRUE(Mentions(findings, "m.dat:5: a comma ends the row early"));
-  EXPECT_TRUE(Mentions(findings, "m.dat:7: row is longer than 30 cells"));
+  EXPECT_TRUE(Mentions(findings, "m.dat:3:1: row begins with a blank"));
+  EXPECT_TRUE(Mentions(findings, "m.dat:5:3: a comma ends the row early"));
+  EXPECT_TRUE(Mentions(findings, "m.dat:7:31: row is longer than 30 cells"));
   EXPECT_EQ(rows[0], FixedWidth("w*", 30));
   EXPECT_EQ(rows[2], FixedWidth("w leading blanks", 30));
   EXPECT_EQ(rows[4], FixedWidth("ww", 30));

@@ -71,6 +71,39 @@ TEST_F(DataCheckerTest, AGoodDirectoryHasNoFindings) {
   for (const auto& f : findings) ADD_FAILURE() << FormatFinding(f);
 }
 
+// A single map file is checked with its directory as the data directory: for the
+// objectives its campaign's script plays it for, or as a custom map.
+TEST_F(DataCheckerTest, MapFileAlone) {
+  EXPECT_TRUE(CheckMapFile(root_ / "one/m1.dat").empty());
+  EXPECT_TRUE(CheckMapFile(root_ / "custom/c1.dat").empty());
+
+  auto rows = kGoodMap;
+  rows[2] = "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww";  // neither item nor final door
+  rows[1][5] = 'x';
+  Write("one/m1.dat", MapText(rows));
+  Write("custom/c1.dat", MapText(rows));
+  Write("one/local.dat", "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, leave_east\r\nscreen-won, won\r\n"
+                         "screen-lost, lost\r\n[/MAP1]\r\n");
+  const std::string m1 = (root_ / "one/m1.dat").string();
+  std::vector<std::string> found;
+  for (const Finding& f : CheckMapFile(root_ / "one/m1.dat")) found.push_back(FormatFinding(f));
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       m1 + ":2:6: unknown code 'x' becomes floor",
+                       m1 + ":2:30: the objective (leave_east) cannot be met: no cell of the east edge can be reached"}));
+  // Played for any objective, the monsters can still be killed.
+  found.clear();
+  for (const Finding& f : CheckMapFile(root_ / "custom/c1.dat")) found.push_back(FormatFinding(f));
+  EXPECT_EQ(found, (std::vector<std::string>{(root_ / "custom/c1.dat").string() + ":2:6: unknown code 'x' becomes floor"}));
+}
+
+TEST(IsMapFileNameTest, TellsMapsFromScripts) {
+  EXPECT_TRUE(IsMapFileName("data/quest/wood.dat"));
+  EXPECT_TRUE(IsMapFileName("WOOD.DAT"));
+  EXPECT_FALSE(IsMapFileName("data/quest/local.dat"));
+  EXPECT_FALSE(IsMapFileName("global.dat"));
+  EXPECT_FALSE(IsMapFileName("data/quest/high.txt"));
+}
+
 struct Spoil {
   const char* name;
   std::function<void(DataCheckerTest&)> change;
@@ -139,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](DataCheckerTest& t) {
                 auto rows = kGoodMap;
                 rows[1] = "w* k   d  p     a   c        w";  // one key, spent on the door
+                rows[2][14] = 'w';                               // and no item to win by
                 t.Write("one/m1.dat", MapText(rows));
               },
               "one/local.dat:1: map 1 (m1, final_door) cannot be won: the final door cannot be reached"},
@@ -148,7 +182,23 @@ INSTANTIATE_TEST_SUITE_P(
                 rows[1][2] = '*';
                 t.Write("one/m1.dat", MapText(rows));
               },
-              "one/m1.dat: 2 hero starts"},
+              "one/m1.dat:2:3: another hero start"},
+        Spoil{"KeyTrap",
+              [](DataCheckerTest& t) {
+                auto rows = kGoodMap;
+                rows[1] = "w* kk  d  p     a   c   d    w";  // the door behind can take the last key
+                rows[2][14] = 'w';                               // and no item to win by
+                t.Write("one/m1.dat", MapText(rows));
+              },
+              "one/m1.dat:2:25: warning: opening this door after the door at 2:8 leaves no way to the objective "
+              "(final_door)"},
+        Spoil{"SealedPickUp",
+              [](DataCheckerTest& t) {
+                auto rows = kGoodMap;
+                rows[4] = "w  $";
+                t.Write("custom/c1.dat", MapText(rows));
+              },
+              "custom/c1.dat:5:4: warning: no way leads to the treasure here"},
         Spoil{"ShortHighScores", [](DataCheckerTest& t) { t.Write("one/high.txt", "Name    \r\n 5 \r\n"); },
               "one/high.txt: fewer than ten entries"},
         Spoil{"ScoreNotANumber",

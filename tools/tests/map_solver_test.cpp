@@ -76,29 +76,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TrollBehindADoorWithoutKey", Map({kWall, "w*a   d c wwwwwwwwwwwwwwwwwwww", kWall}), "killer", false,
              "troll at (8, 1)"},
         Case{"ArrowsBehindTheTroll", Map({kWall, "w*  c  a wwwwwwwwwwwwwwwwwwwww", kWall}), "killer", true, ""},
+        // The item and the final door win any map.
+        Case{"ItemWinsAMapToClear", Map({kWall, "w*i w c wwwwwwwwwwwwwwwwwwwwww", kWall}), "killer", true, ""},
+        Case{"FinalDoorWinsAMapToLeave", Map({"wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "w*ky                          ", kWall}),
+             "leave_north", true, ""},
+        Case{"FinalDoorWithoutKeyWinsNothing", Map({kWall, "w* y w                        ", kWall}), "leave_east",
+             false, "east edge"},
         Case{"NoMonstersToKill", Map({kWall, "w*   wwwwwwwwwwwwwwwwwwwwwwwww", kWall}), "killer", false, "no monsters"},
         Case{"NoHero", Map({kWall, "w    i  wwwwwwwwwwwwwwwwwwwwww", kWall}), "item", false, "no hero"},
         Case{"NoFinalDoor", Map({kWall, "w* k    wwwwwwwwwwwwwwwwwwwwww", kWall}), "final_door", false,
              "no final door"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(CheckMapCellsTest, CountsStartsAndUnknownCodes) {
+TEST(CheckMapCellsTest, PointsAtTheCell) {
   MapRows rows = Map({kWall, "w**  x  wwwwwwwwwwwwwwwwwwwwww", kWall});
   auto problems = CheckMapCells("m.dat", rows);
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0].line, 2);
-  EXPECT_NE(problems[0].message.find("'x' at (5, 1)"), std::string::npos);
-  EXPECT_NE(problems[1].message.find("2 hero starts"), std::string::npos);
+  EXPECT_EQ(FormatFinding(problems[0]), "m.dat:2:3: another hero start (\"*\"); a map needs exactly one");
+  EXPECT_EQ(FormatFinding(problems[1]), "m.dat:2:6: unknown code 'x' becomes floor");
 
   const std::string crowdRow = "w*" + std::string(20, 'p') + "cw";
   MapRows crowd = Map({crowdRow.c_str(), kWall});
   auto crowded = CheckMapCells("m.dat", crowd);
   ASSERT_EQ(crowded.size(), 1u);
-  EXPECT_NE(crowded[0].message.find("21 monster letters"), std::string::npos);
+  EXPECT_EQ(FormatFinding(crowded[0]), "m.dat:1:23: the 21st monster; at most 20 fit");
 
   const std::string twentyRow = "w*" + std::string(19, 'p') + "cw";
   MapRows twenty = Map({twentyRow.c_str(), kWall});
   EXPECT_TRUE(CheckMapCells("m.dat", twenty).empty());
+
+  auto none = CheckMapCells("m.dat", Map({kWall, "w   i  wwwwwwwwwwwwwwwwwwwwwww", kWall}));
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(FormatFinding(none[0]), "m.dat: no hero start (\"*\"); a map needs exactly one");
 }
 
 }  // namespace

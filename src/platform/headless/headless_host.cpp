@@ -12,6 +12,11 @@ HeadlessHost::HeadlessHost(std::unique_ptr<ScriptRunner> script) : script_(std::
       .hookInstalled = [this] { return HasKeySink(); },
       .framesShown = [this] { return framesShown; },
   });
+  script_->ConnectPointer(ScriptRunner::PointerLinks{
+      .movePointer = [this](int x, int y) { MovePointer(x, y); },
+      .setButton = [this](int button, bool down) { SetButton(button, down); },
+      .turnWheel = [this](int steps) { pointer.wheel += steps; },
+  });
 }
 
 void HeadlessHost::ShowFrame() {
@@ -66,6 +71,15 @@ void HeadlessHost::PressKey(int scanCode) { DeliverKey(static_cast<uint8_t>(scan
 
 void HeadlessHost::ReleaseKey(int scanCode) {
   DeliverKey(static_cast<uint8_t>((scanCode & 0x7F) | 0x80));
+}
+
+void HeadlessHost::MovePointer(int x, int y) {
+  pointer.x = x;
+  pointer.y = y;
+}
+
+void HeadlessHost::SetButton(int button, bool down) {
+  pointer.SetButton(button, down);
 }
 
 void HeadlessHost::TypeCharacters(const std::string& text) {

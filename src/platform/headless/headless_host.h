@@ -49,6 +49,9 @@ class HeadlessHost : public Host {
   void PressKey(int scanCode);
   void ReleaseKey(int scanCode);
   void TypeCharacters(const std::string& text);
+  // The mouse: a pixel of the picture, and button 0 (left) or 1 (right) going down or up.
+  void MovePointer(int x, int y);
+  void SetButton(int button, bool down);
 
   // End the run (ProgramExit{kFrameLimit}) after this many displayed frames; 0 = never.
   int64_t maxFrames = 0;

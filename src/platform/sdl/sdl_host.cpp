@@ -40,12 +40,36 @@ uint32_t Rgb6(const std::array<uint8_t, 768>& table, int index) {
   return 0xFF000000u | (c(0) << 16) | (c(1) << 8) | c(2);
 }
 
+// Where no display can be opened, SDL falls back on a video driver that draws into memory
+// only: the game would play on unseen and never end. Such a driver is used only when the
+// player asked for one (SDL_VIDEODRIVER); otherwise the run stops here and says why.
+void RequireVisibleVideoDriver() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && *asked) return;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy" && driver != "evdev") return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string where = "no display was found";
+  if (x11 && *x11) {
+    where = std::string("the display ") + x11 + " cannot be opened";
+  } else if (wayland && *wayland) {
+    where = std::string("the Wayland display ") + wayland + " cannot be opened";
+  } else {
+    where += " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  throw std::runtime_error(where + ": no window can be shown; 'runeward --headless --script FILE' "
+                                   "plays without one");
+}
+
 class SdlHost final : public Host {
  public:
   explicit SdlHost(SdlHostOptions options) : options_(std::move(options)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
+    RequireVisibleVideoDriver();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const int rowsShown = options_.aspectCorrection ? 240 : 200;
     int scale = options_.scale > 0 ? options_.scale : 3;
@@ -74,6 +98,11 @@ class SdlHost final : public Host {
           .typeText = [this](const std::string& text) { QueueTyped(text); },
           .hookInstalled = [this] { return HasKeySink(); },
           .framesShown = [this] { return framesShown; },
+      });
+      options_.script->ConnectPointer(ScriptRunner::PointerLinks{
+          .movePointer = [this](int x, int y) { pointer.x = x, pointer.y = y; },
+          .setButton = [this](int button, bool down) { pointer.SetButton(button, down); },
+          .turnWheel = [this](int steps) { pointer.wheel += steps; },
       });
     }
     lastFrame_ = Clock::now();
@@ -141,6 +170,7 @@ class SdlHost final : public Host {
     if (!recorder || blocked || framesShown != lastInputFrame_) {
       lastInputFrame_ = framesShown;
       if (recorder) recorder->BeginPoll(framesShown, blocked);
+      if (options_.beforeEvents) options_.beforeEvents();
       SDL_Event event;
       while (SDL_PollEvent(&event)) Handle(event);
     }
@@ -161,6 +191,8 @@ class SdlHost final : public Host {
   void Delay(int64_t units) override {
     if (units > 0) std::this_thread::sleep_for(std::chrono::microseconds(units * 50));
   }
+
+  bool TypesText() const override { return !options_.script; }
 
   void Linger() override {
     if (options_.script) return;
@@ -213,6 +245,7 @@ class SdlHost final : public Host {
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
+        if (options_.recorder) options_.recorder->WindowClosed();
         throw ProgramExit{ExitReason::kFatalStop};
       case SDL_WINDOWEVENT:
         dirty_ = true;
@@ -228,7 +261,14 @@ class SdlHost final : public Host {
       case SDL_CONTROLLERAXISMOTION:
         if (gamepads_) HandlePad(event);
         break;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL:
+        if (!options_.script) HandleMouse(event);
+        break;
       case SDL_TEXTINPUT:
+        if (!options_.script && HasKeySink() && typedTextWanted) typedWhileHooked += event.text.text;
         if (!options_.script) {
           for (const char* p = event.text.text; *p; ++p) {
             if (static_cast<unsigned char>(*p) < 0x80) QueueTyped(std::string(1, *p));
@@ -238,6 +278,33 @@ class SdlHost final : public Host {
       default:
         break;
     }
+  }
+
+  // The mouse, for the map editor: window points to pixels of the picture through the
+  // same layout that draws it.
+  void HandleMouse(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEWHEEL) {
+      pointer.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      return;
+    }
+    if (event.type != SDL_MOUSEMOTION) {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT) pointer.SetButton(0, down);
+      if (event.button.button == SDL_BUTTON_RIGHT) pointer.SetButton(1, down);
+    }
+    const int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+    const int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    if (windowW <= 0 || windowH <= 0) return;
+    const int px = static_cast<int>(static_cast<int64_t>(x) * outputW / windowW);
+    const int py = static_cast<int>(static_cast<int64_t>(y) * outputH / windowH);
+    const Rect shown = FrameLayout(outputW, outputH, kScreenWidth, kScreenHeight,
+                                   {options_.aspectCorrection, options_.integerScaling});
+    const auto at = PixelUnder(shown, px, py, kScreenWidth, kScreenHeight);
+    pointer.x = at ? at->x : -1;
+    pointer.y = at ? at->y : -1;
   }
 
   // Keys the window keeps for itself (Alt+Enter, F11, F12) never reach the game, neither
@@ -268,10 +335,11 @@ class SdlHost final : public Host {
   void HandleKey(const SDL_KeyboardEvent& key) {
     if (HostKey(key) || options_.script) return;
     std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
+    // The keys of play go through the player's bindings, also while the game reads typed
+    // keys, so that a key let go meanwhile is not taken as still held.
+    std::vector<uint8_t> bytes = playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN);
     if (HasKeySink()) {
-      if (!pc) return;
-      if (pc->extended) SendKeyByte(0xE0);
-      SendKeyByte(key.type == SDL_KEYDOWN ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
+      for (uint8_t byte : bytes) SendKeyByte(byte);
       return;
     }
     if (key.type != SDL_KEYDOWN) return;
@@ -399,6 +467,7 @@ class SdlHost final : public Host {
   std::deque<std::string> typed_;
   std::set<SDL_Scancode> hostKeysDown_;  // host keys that went down and are not up yet
   std::unique_ptr<SdlGamepads> gamepads_;
+  PlayKeys playKeys_{options_.keys};
   int64_t lastInputFrame_ = -1;  // the frame after which input was last taken
 };
 

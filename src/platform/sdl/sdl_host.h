@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/host.h"
 #include "platform/input_script.h"
+#include "platform/key_bindings.h"
 #include "platform/recorder.h"
 
 namespace runeward {
@@ -30,6 +32,11 @@ struct SdlHostOptions {
   // the first poll after a displayed frame or while the game is blocked, the points a
   // replayed script can find again.
   InputRecorder* recorder = nullptr;
+  // The player's keys of play; the game sees the keys it knows for their actions.
+  KeyBindings keys;
+  // Called at every poll before the window's events are read: lets a test work input
+  // devices of its own (a virtual controller) in step with the game.
+  std::function<void()> beforeEvents;
 };
 
 // Opens the window; throws std::runtime_error when there is no display to open it on.

@@ -65,6 +65,7 @@ SdlHostOptions WindowOptions(const PlayerOptions& options, const UserDirs& dirs)
   window.scale = options.scale.value_or(s.scale);
   window.gamepad = s.gamepad && !options.noGamepad;
   window.stickDeadZone = s.stickDeadZone;
+  window.keys = s.keys;
   window.screenshotDir = dirs.ScreenshotDir();
   return window;
 }
@@ -79,6 +80,7 @@ Keys in play:
   . (full stop)                   wait a turn
   keypad + / keypad -             fast animation on / off
   Escape                          leave the map
+  Backspace, then Backspace       start the map again, as a lost map starts again
 Keys in the selector:
   Up, Down                        choose a campaign
   Enter                           play it
@@ -90,7 +92,8 @@ Keys of the window:
   F12                             screenshot, saved in ~/.local/share/runeward/screenshots
 Game controllers: d-pad or left stick are the arrows; A strikes, B shoots, X casts,
 Y waits; Start is Enter, Back is Escape; right shoulder fast on, left shoulder off.
-Settings: ~/.config/runeward/settings.ini (the command line wins over it).)";
+Settings: ~/.config/runeward/settings.ini (the command line wins over it); its [keys]
+section binds each action of play to keys of your choice.)";
 }
 
 }  // namespace runeward

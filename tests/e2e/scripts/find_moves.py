@@ -14,7 +14,8 @@ final script. A move that loses the map is dropped, and when every move of a pos
 loses, the search goes back one move. The candidates come in this order: touching the
 final door or the magical item, a blow at an orc next to the hero, an arrow at a troll
 in line, steps on a shortest way to the map's goal (the monsters, the arrows when there
-are trolls and no arrows, a key when the goal lies behind a door, the exit or the item)
+are trolls and no arrows, a key when the goal lies behind a door or the final door is
+to be passed without one, the exit or the item)
 with the fewest expected catches first, arrows at orcs, a few turns of waiting, and
 barriers that leave the way open. This finds the easy maps by itself; maps whose
 monsters must be led somewhere first need moves written by hand.
@@ -151,8 +152,15 @@ class Position:
                     "north": lambda x, y: y == 0, "south": lambda x, y: y == 14}[side]
             return [c for c in self.cells() if edge(*c) and self.cost(*c) is not None]
         targets = "i" if objective == "item" else "iy"
+        if targets == "iy" and self.s["keys"] <= 0 and not any(self.cell(*c).lower() == "i" for c in self.cells()):
+            # The final door takes a key: fetch one first.
+            keys = [c for c in self.cells() if self.cell(*c).lower() == "k"]
+            if keys:
+                return keys
+        # The cells to touch it from: those the hero can stand on, not walls or hazards.
         return [(x + dx, y + dy) for x, y in self.cells() if self.cell(x, y).lower() in targets
-                for dx, dy in SIDES.values()]
+                for dx, dy in SIDES.values()
+                if (x + dx, y + dy) == self.hero or self.cost(x + dx, y + dy, False) is not None]
 
     def troll_step(self, x, y, chased):
         """The cell a troll at (x, y) steps to when it chases the cell and does not rest."""

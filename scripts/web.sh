@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The browser build: installs what is missing (as root), builds the bundled data with a
+# native build in build-web/native, builds the game to WebAssembly with emcmake in
+# build-web/, lays the site out in build-web/site/ and serves it on
+# http://127.0.0.1:8000/. --build-only stops after the build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_only=false
+[[ "${1:-}" == "--build-only" ]] && build_only=true
+
+scripts/setup.sh
+packages=(emscripten nlohmann-json3-dev python3)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "The browser build needs: sudo apt-get install ${missing[*]}"
+    exit 1
+  fi
+fi
+# Emscripten's optimiser runs on node and needs Debian's node modules when the node on
+# the path is another one.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+jobs=${WEB_JOBS:-$(nproc)}
+
+# The data is made by the data builder, a native program; RUNEWARD_WEB_DATA may name a
+# data directory built already.
+data=${RUNEWARD_WEB_DATA:-}
+if [[ -z "$data" ]]; then
+  cmake -S . -B build-web/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNEWARD_TESTS=OFF >/dev/null
+  cmake --build build-web/native -j "$jobs" --target runeward_data
+  data=$PWD/build-web/native/data
+fi
+
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DRUNEWARD_WEB_DATA="$(realpath "$data")" -DRUNEWARD_WERROR="${RUNEWARD_WERROR:-OFF}" >/dev/null
+cmake --build build-web -j "$jobs"
+cp README.md build-web/site/README.md
+echo "The site is in build-web/site/"
+
+if ! $build_only; then
+  echo "Serving it on http://127.0.0.1:8000/ (Ctrl+C stops)"
+  exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+fi

@@ -1,0 +1,17 @@
+#pragma once
+// The editor's keys and mouse: read from the key-state table and the host's pointer as
+// the game reads its keys, and turned into edits, moves and panels.
+
+#include "editor/editor_session.h"
+
+namespace runeward::editor {
+
+// Whether anything has happened since the input was last handled, or a held key is
+// due to repeat.
+bool InputWaiting(const Game& g, const Session& s);
+// Handles what has happened and remembers the input as it is now.
+void HandleInput(Game& g, Session& s);
+// Saves the map; false (and the banner says why) when it could not be written.
+bool SaveMap(Game& g, Session& s);
+
+}  // namespace runeward::editor

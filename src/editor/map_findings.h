@@ -1,0 +1,23 @@
+#pragma once
+// What the map checker finds in the map being edited, for the editor's findings list.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/editor_map.h"
+
+namespace runeward::editor {
+
+struct MapFinding {
+  std::string message;
+  std::optional<Cell> cell;  // the cell it is about, when it is about one
+  bool error = false;        // the map cannot be played or won as it is
+};
+
+// file: the map's name in the messages; objective: a word of the campaign script (empty
+// for a custom map, which must be winnable for one of the objectives its player picks).
+std::vector<MapFinding> FindProblems(const std::string& file, const Grid& grid,
+                                     const std::string& objective);
+
+}  // namespace runeward::editor

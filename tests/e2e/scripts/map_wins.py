@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Plays every map of a campaign on its own with find_moves.py and tells how many moves
+the win it finds takes.
+
+    map_wins.py --game RUNEWARD --data DATA_DIR [--seed 11] [--budget 5000] CAMPAIGN [MAP ...]
+
+For each map (all of the campaign's script, or the numbers given) a copy of the data
+directory is made whose campaign list holds only that campaign and whose script holds
+only that map, with the settings it plays with (the tileset, objective and pictures it
+keeps from the maps before it, and its own). The search starts from the intro and
+prints one line a map: its number, its file, the number of moves of the win found (each
+step, blow, arrow, barrier and wait is one) and the moves. The search is not exhaustive:
+it is the length of the first win found, with the monsters of that seed.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+KEPT = ("filename", "tileset", "objective", "screen-won", "screen-lost")
+
+PREFIX = """> idle
+> tap Enter
+> frames 1
+> idle
+> tap Enter
+> frames 3
+> tap Enter
+> frames 5
+"""
+
+
+def sections(script):
+    """The settings lines of each section, in order."""
+    found = re.findall(r"\[MAP(\d+)\](.*?)\[/MAP\1\]", script, re.S)
+    return [[line.strip() for line in body.splitlines() if line.strip()] for _, body in found]
+
+
+def one_map_script(all_sections, n):
+    kept = {}
+    for lines in all_sections[:n - 1]:
+        for line in lines:
+            key = line.split(",", 1)[0].strip().lower()
+            if key in KEPT:
+                kept[key] = line
+    own = all_sections[n - 1]
+    lines = [kept[k] for k in KEPT if k in kept and not any(l.lower().startswith(k) for l in own)] + own
+    return "[MAP1]\r\n" + "".join(line + "\r\n" for line in lines) + "[/MAP1]\r\n"
+
+
+def count_moves(line):
+    total = 0
+    for word in line.split():
+        for count, _ in re.findall(r"(\d*)([SAM][RLUD]|[RLUDWN])", word):
+            total += int(count or "1")
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--seed", type=int, default=11)
+    parser.add_argument("--budget", type=int, default=5000)
+    parser.add_argument("campaign")
+    parser.add_argument("maps", nargs="*", type=int)
+    args = parser.parse_args()
+    with open(os.path.join(args.data, args.campaign, "local.dat"), encoding="latin-1") as f:
+        all_sections = sections(f.read())
+    numbers = args.maps or range(1, len(all_sections) + 1)
+    for n in numbers:
+        work = tempfile.mkdtemp(prefix="map-wins-")
+        data = os.path.join(work, "data")
+        shutil.copytree(args.data, data)
+        with open(os.path.join(data, "global.dat"), "w", newline="") as f:
+            f.write(f"{args.campaign}, One Map\r\n")
+        with open(os.path.join(data, args.campaign, "local.dat"), "w", newline="") as f:
+            f.write(one_map_script(all_sections, n))
+        name = [l for l in all_sections[n - 1] if l.lower().startswith("filename")]
+        moves = os.path.join(work, "start.moves")
+        with open(moves, "w") as f:
+            f.write(PREFIX)
+        out = os.path.join(work, "found.moves")
+        run = subprocess.run([sys.executable, os.path.join(HERE, "find_moves.py"), "--game", args.game,
+                              "--data", data, "--seed", str(args.seed), "--budget", str(args.budget),
+                              moves, out], capture_output=True, text=True)
+        won = [l for l in run.stdout.splitlines() if l.startswith("map 1 won: ")]
+        label = f"map {n} ({name[0].split(',', 1)[1].strip() if name else '?'})"
+        if won:
+            line = won[0][len("map 1 won: "):]
+            print(f"{label}: {count_moves(line)} moves: {line}", flush=True)
+        else:
+            print(f"{label}: no win found: {(run.stdout + run.stderr).strip().splitlines()[-1:]}", flush=True)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

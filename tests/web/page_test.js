@@ -1,0 +1,309 @@
+// The browser build in a real headless Chromium: the page played with the keyboard as a
+// player plays it, a high score that outlives a reload, and the tutorial's input script
+// played through #script= to the same end as the desktop's headless run.
+//
+//   node page_test.js SITE REFERENCES SCRIPTS OUT
+//
+// SITE is the built site, REFERENCES holds the desktop headless runs' results
+// (selector.json, tutorial.json, tutorial.png; see run_tests.sh), SCRIPTS the input
+// scripts (tests/e2e/scripts), OUT gets the screenshots.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const test = require('node:test');
+const { serve, newProfile, launch } = require('./browser');
+
+const [site, references, scripts, out] = process.argv.slice(2).map((p) => path.resolve(p));
+const tutorialLines = fs.readFileSync(path.join(scripts, 'tutorial.txt'), 'utf8').split('\n');
+const reference = (name) => JSON.parse(fs.readFileSync(path.join(references, name), 'utf8'));
+
+// Script key names to the keys of puppeteer's keyboard.
+const keyNames = { esc: 'Escape', enter: 'Enter', space: 'Space', period: 'Period', up: 'ArrowUp',
+  down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', kpplus: 'NumpadAdd',
+  kpminus: 'NumpadSubtract' };
+function keyOf(name) {
+  const key = keyNames[name.toLowerCase()];
+  if (key) return key;
+  if (/^[a-z]$/i.test(name)) return 'Key' + name.toUpperCase();
+  throw new Error('no key for ' + name);
+}
+
+const state = (page) => page.evaluate(() => window.runewardState());
+
+// The frames shown so far; null when the game is not running.
+const framesShown = async (page) => (await state(page))?.frames ?? null;
+
+// Waits until the game has shown n more frames, or has shown none for a while (it waits
+// for input), as a script's "frames n" does, or has ended.
+async function frames(page, n) {
+  const start = await framesShown(page);
+  if (start === null) return;
+  let last = start;
+  let still = Date.now();
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const now = await framesShown(page);
+    if (now === null) return;
+    if (now >= start + n) return;
+    if (now !== last) { last = now; still = Date.now(); }
+    if (Date.now() - still > 400) return;
+    if (Date.now() > deadline) {
+      const s = (await state(page)).state;
+      throw new Error(`${n} frames did not come (map ${s.mapNumber}, playMode ${s.playMode}, ` +
+                      `hero at ${s.heroX},${s.heroY}, score ${s.score})`);
+    }
+    await new Promise((r) => setTimeout(r, 5));
+  }
+}
+
+// Waits until the game shows no frames for a while: it waits for a key.
+async function idle(page) {
+  await frames(page, 1e9);
+}
+
+// Plays lines of an input script in real time, with the page's keyboard.
+async function play(page, lines) {
+  for (const raw of lines) {
+    const line = raw.trim();
+    if (!line || line.startsWith('#')) continue;
+    const [word, argument = ''] = [line.split(' ')[0], line.slice(line.indexOf(' ') + 1)];
+    if (word === 'tap') {
+      await page.keyboard.down(keyOf(argument));
+      await frames(page, 1);
+      await page.keyboard.up(keyOf(argument));
+    } else if (word === 'press') {
+      await page.keyboard.down(keyOf(argument));
+    } else if (word === 'release') {
+      await page.keyboard.up(keyOf(argument));
+    } else if (word === 'frames') {
+      await frames(page, Number(argument));
+    } else if (word === 'idle') {
+      await idle(page);
+    } else {
+      throw new Error('cannot play ' + line + ' in real time');
+    }
+  }
+}
+
+// The lines from the first one that starts with `from` up to (not with) the one that
+// starts with `to`.
+function linesBetween(from, to) {
+  const begin = tutorialLines.findIndex((l) => l.startsWith(from));
+  const end = tutorialLines.findIndex((l, i) => i > begin && l.startsWith(to));
+  assert.ok(begin >= 0 && end > begin, `the tutorial script has ${from} ... ${to}`);
+  return tutorialLines.slice(begin, end);
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  return { page, errors };
+}
+
+let server;
+test.before(async () => {
+  server = await serve({ '/': site, '/test/scripts/': scripts, '/test/ref/': references });
+  fs.mkdirSync(out, { recursive: true });
+});
+test.after(() => server.close());
+
+test('a player reaches the selector, plays the first map, and the high score outlives a reload',
+     { timeout: 180000 }, async () => {
+  const profile = newProfile();
+  const browser = await launch(profile);
+  try {
+    const { page, errors } = await openPage(browser, server.url + '/');
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    console.log(`the intro's first picture came ${Math.round(
+      await page.evaluate(() => window.runewardFirstPicture))} ms after the page was opened`);
+
+    // The intro's two pictures each wait for a key; then the selector comes, as the
+    // desktop headless run shows it.
+    await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3']);
+    const selector = reference('selector.json').screenHash;
+    await page.waitForFunction((hash) => window.runewardState().screenHash === hash,
+                               { timeout: 10000 }, selector)
+      .catch(async () => assert.equal((await state(page)).screenHash, selector, 'the selector'));
+    await page.screenshot({ path: path.join(out, 'selector.png') });
+
+    await play(page, ['tap Enter', 'frames 5']);
+    let now = await state(page);
+    assert.equal(now.state.campaignDir, 'tutorial');
+    assert.equal(now.state.mapNumber, 1);
+    const start = [now.state.heroX, now.state.heroY];
+    const firstMoves = linesBetween('# 2D 4R', '# R 2U 4R');
+    await play(page, firstMoves);
+    now = await state(page);
+    // Two steps down and five right from where the hero starts, taking the first key.
+    assert.deepEqual([now.state.heroX, now.state.heroY], [start[0] + 5, start[1] + 2]);
+    await page.screenshot({ path: path.join(out, 'tutorial.png') });
+
+    // The rest of map 1 wins it (100 points and its treasures), the won picture waits
+    // for a key; then Escape leaves the campaign for the high-score table.
+    await play(page, linesBetween('# R 2U 4R', '# 24R'));
+    now = await state(page);
+    assert.equal(now.state.mapNumber, 2, 'map 1 won');
+    const score = now.state.score;
+    assert.ok(score > 50, `a score of ${score} earns a place in the table`);
+    await play(page, ['tap Esc']);
+    // The table's name entry takes typed characters once the keyboard hook is gone.
+    await page.waitForFunction(() => !window.runewardKeyboardHook(), { timeout: 20000 });
+    await page.keyboard.type('Webby');
+    await page.keyboard.press('Enter');
+    await frames(page, 10);
+    await page.screenshot({ path: path.join(out, 'high-score.png') });
+    // The table stays up until a key is typed; then the program ends.
+    const deadline = Date.now() + 20000;
+    while (await page.title() !== 'runeward: program-end') {
+      assert.ok(Date.now() < deadline, 'the program ends after the table');
+      await page.keyboard.type('x');
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    const ended = JSON.parse(await page.$eval('#dump', (e) => e.textContent));
+    assert.equal(ended.exit, 'program-end');
+
+    // A reload reads the player's files back from IndexedDB: the name is in the table.
+    await page.reload();
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    const table = await page.evaluate(() =>
+      new TextDecoder().decode(FS.readFile('/save/data/tutorial/high.txt')));
+    assert.match(table, new RegExp(`Webby   \\r\\n ${score} \\r\\n`));
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('the tutorial script through #script= ends as the desktop headless run does',
+     { timeout: 180000 }, async () => {
+  const profile = newProfile();
+  const browser = await launch(profile);
+  try {
+    const { page, errors } = await openPage(
+      browser, server.url + '/#script=test/scripts/tutorial.txt&seed=11');
+    await page.waitForFunction(() => /^runeward: (?!running)/.test(document.title),
+                               { timeout: 150000, polling: 100 });
+    const dump = JSON.parse(await page.$eval('#dump', (e) => e.textContent));
+    assert.deepEqual(dump, reference('tutorial.json'));
+
+    // The canvas holds the pixels of the desktop run's --screen-out PNG.
+    const differing = await page.evaluate(async () => {
+      const image = new Image();
+      image.src = 'test/ref/tutorial.png';
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = 320;
+      canvas.height = 200;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const expected = context.getImageData(0, 0, 320, 200).data;
+      const shown = document.getElementById('picture').getContext('2d')
+        .getImageData(0, 0, 320, 200).data;
+      let count = 0;
+      for (let i = 0; i < shown.length; i += 4) {
+        if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] ||
+            shown[i + 2] !== expected[i + 2]) ++count;
+      }
+      return count;
+    });
+    assert.equal(differing, 0, 'pixels that differ from the --screen-out picture');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('a campaign imported from a ZIP is in the selector, the export holds the player\'s files, ' +
+     'and a broken campaign shows its error over the picture', { timeout: 120000 }, async () => {
+  const profile = newProfile();
+  const browser = await launch(profile);
+  try {
+    const { page, errors } = await openPage(browser, server.url + '/');
+    const said = [];
+    page.on('dialog', (dialog) => { said.push(dialog.message()); dialog.accept(); });
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    const input = await page.$('#import-zip');
+
+    // What is not a ZIP, or holds no campaign, is refused with the reason.
+    for (const [file, reason] of [['tutorial.png', /not a ZIP archive/],
+                                  ['no-campaign.zip', /no campaign in it/]]) {
+      said.length = 0;
+      await input.uploadFile(path.join(references, file));
+      for (const deadline = Date.now() + 10000; !said.length && Date.now() < deadline;) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.match(said[0] ?? 'nothing said', reason);
+    }
+
+    // The archive holds mycamp/ (the tutorial's files) and a global.dat with its title;
+    // importing starts the page again.
+    await Promise.all([page.waitForNavigation({ timeout: 30000 }),
+                       input.uploadFile(path.join(references, 'campaign.zip'))]);
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    const files = await page.evaluate(() => {
+      const text = (p) => new TextDecoder('latin1').decode(FS.readFile(p));
+      return { list: text('/save/data/global.dat'), imported: text('/save/data/mycamp/local.dat'),
+               original: text('/save/data/tutorial/local.dat') };
+    });
+    assert.match(files.list, /\r\nmycamp, My Own Campaign\r\n$/);
+    assert.equal(files.imported, files.original);
+
+    // Third in the selector, after the two bundled campaigns.
+    await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3',
+                      'tap Down', 'frames 3', 'tap Down', 'frames 3', 'tap Enter', 'frames 5']);
+    assert.equal((await state(page)).state.campaignDir, 'mycamp');
+
+    // The export: every file of the player's data directory, under runeward/.
+    const exported = await page.evaluate(async () => {
+      let blob = null;
+      URL.createObjectURL = (b) => { blob = b; return 'blob:kept'; };
+      HTMLAnchorElement.prototype.click = function () {};
+      document.getElementById('export').click();
+      const entries = await RunewardZip.read(new Uint8Array(await blob.arrayBuffer()));
+      const same = (name, file) => {
+        const entry = entries.find(([n]) => n === name);
+        const bytes = FS.readFile(file);
+        return !!entry && entry[1].length === bytes.length && entry[1].every((b, i) => b === bytes[i]);
+      };
+      return { count: entries.length, global: same('runeward/global.dat', '/save/data/global.dat'),
+               table: same('runeward/mycamp/high.txt', '/save/data/mycamp/high.txt'),
+               picture: same('runeward/selector.bsp', '/save/data/selector.bsp') };
+    });
+    assert.deepEqual(exported, { count: exported.count, global: true, table: true, picture: true });
+    assert.ok(exported.count > 10, `${exported.count} files exported`);
+
+    // A campaign whose first map file is missing: the game's error screen, over the
+    // picture, when it is chosen.
+    await page.evaluate(async () => {
+      const file = '/save/data/mycamp/local.dat';
+      const text = new TextDecoder('latin1').decode(FS.readFile(file));
+      FS.writeFile(file, new TextEncoder().encode(text.replace('filename, keys', 'filename, nothere')));
+      // A file the copy lost comes back from the bundled data at the next start.
+      FS.unlink('/save/data/pen.bsp');
+      await new Promise((resolve) => FS.syncfs(false, resolve));
+    });
+    await page.reload();
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    assert.ok(await page.evaluate(() => FS.analyzePath('/save/data/pen.bsp').exists),
+              'the lost file is copied again');
+    await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3',
+                      'tap Down', 'frames 3', 'tap Down', 'frames 3', 'tap Enter']);
+    await page.waitForFunction(() => document.title === 'runeward: fatal-stop', { timeout: 20000 });
+    const dump = JSON.parse(await page.$eval('#dump', (e) => e.textContent));
+    assert.ok(dump.error, 'the error screen has its message');
+    assert.ok(dump.textScreen.some((row) => row.includes(dump.error)),
+              `the text screen says ${dump.error}`);
+    assert.equal(await page.$eval('#text', (e) => e.hidden), false, 'the text lies over the picture');
+    await page.screenshot({ path: path.join(out, 'error.png') });
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,309 @@
+// The page around the game: loading, the picture and its scaling, the keyboard, the
+// player's files in IndexedDB, export and import, and the scripted runs of #script=URL.
+'use strict';
+
+(function () {
+  const picture = document.getElementById('picture');
+  const textCanvas = document.getElementById('text');
+  const screenBox = document.getElementById('screen');
+  const loadingBox = document.getElementById('loading');
+  const loadingBar = document.getElementById('loading-bar');
+  const loadingText = document.getElementById('loading-text');
+  const endedNote = document.getElementById('ended');
+  const pictureContext = picture.getContext('2d');
+  const textContext = textCanvas.getContext('2d');
+  const pictureImage = pictureContext.createImageData(320, 200);
+  const textImage = textContext.createImageData(640, 400);
+
+  const hash = new URLSearchParams(location.hash.slice(1));
+  const scriptUrl = hash.get('script');
+  const seed = hash.get('seed');
+
+  // KeyboardEvent.code to the key's USB HID usage (the game's key table is indexed by it).
+  const usages = { Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45,
+    Equal: 46, BracketLeft: 47, BracketRight: 48, Backslash: 49, IntlHash: 50, Semicolon: 51,
+    Quote: 52, Backquote: 53, Comma: 54, Period: 55, Slash: 56, CapsLock: 57, PrintScreen: 70,
+    ScrollLock: 71, Pause: 72, Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77,
+    PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82, NumLock: 83,
+    NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88,
+    NumpadDecimal: 99, IntlBackslash: 100, ContextMenu: 101, ControlLeft: 224, ShiftLeft: 225,
+    AltLeft: 226, MetaLeft: 227, ControlRight: 228, ShiftRight: 229, AltRight: 230,
+    MetaRight: 231 };
+  for (let i = 0; i < 26; ++i) usages['Key' + String.fromCharCode(65 + i)] = 4 + i;
+  for (let i = 1; i <= 9; ++i) usages['Digit' + i] = 29 + i;
+  usages.Digit0 = 39;
+  for (let i = 1; i <= 12; ++i) usages['F' + i] = 57 + i;
+  for (let i = 1; i <= 9; ++i) usages['Numpad' + i] = 88 + i;
+  usages.Numpad0 = 98;
+
+  const keyQueue = [];
+  let running = false;       // the game is running and takes the keys
+  let scripted = !!scriptUrl;
+  let firstPictureAt = null;
+
+  // --- The picture ----------------------------------------------------------------------
+  // 4:3 (320x200 shown as 320x240, as on the original display), scaled by whole numbers.
+  function layOut() {
+    const full = document.fullscreenElement === screenBox;
+    const roomW = full ? screen.width : window.innerWidth - 32;
+    const roomH = full ? screen.height : window.innerHeight - 160;
+    const scale = Math.max(1, Math.floor(Math.min(roomW / 320, roomH / 240)));
+    for (const canvas of [picture, textCanvas]) {
+      canvas.style.width = 320 * scale + 'px';
+      canvas.style.height = 240 * scale + 'px';
+    }
+    if (!full) {
+      screenBox.style.width = 320 * scale + 'px';
+      screenBox.style.height = 240 * scale + 'px';
+    } else {
+      screenBox.style.width = screenBox.style.height = '';
+    }
+  }
+  window.addEventListener('resize', layOut);
+  document.addEventListener('fullscreenchange', layOut);
+  layOut();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else screenBox.requestFullscreen().catch(() => {});
+    screenBox.focus();
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+
+  // --- The keyboard -----------------------------------------------------------------------
+  function onKey(event, down) {
+    if (event.target instanceof HTMLInputElement) return;
+    if (event.code === 'F11') {
+      if (down && !event.repeat) toggleFullscreen();
+      event.preventDefault();
+      return;
+    }
+    const usage = usages[event.code];
+    if (usage === undefined || !running || scripted) return;
+    // The browser's own keys (reload, developer tools, ...) stay the browser's.
+    if (event.metaKey || event.code === 'F5' || event.code === 'F12') return;
+    const ctrlOrAlt = event.ctrlKey || event.altKey;
+    let character = 0;
+    if (down && event.key.length === 1 && !ctrlOrAlt) {
+      const code = event.key.charCodeAt(0);
+      if (code >= 32 && code < 127) character = code;
+    }
+    keyQueue.push(usage | (down ? 0x100 : 0) | (character << 9) | (ctrlOrAlt ? 0x10000 : 0));
+    // Arrows, Space, Backspace and the rest do nothing else while the game has them.
+    event.preventDefault();
+  }
+  window.addEventListener('keydown', (e) => onKey(e, true));
+  window.addEventListener('keyup', (e) => onKey(e, false));
+
+  // --- The player's files -------------------------------------------------------------------
+  // IndexedDB is written one synchronisation at a time; a save asked for meanwhile runs
+  // when the one under way is done.
+  let saving = false;
+  let saveAgain = false;
+  function saveFiles() {
+    if (scripted) return;
+    if (saving) { saveAgain = true; return; }
+    saving = true;
+    FS.syncfs(false, (error) => {
+      saving = false;
+      if (error) console.error('runeward: cannot save the files', error);
+      if (saveAgain) { saveAgain = false; saveFiles(); }
+    });
+  }
+  function filesSaved() {
+    return new Promise((resolve) => {
+      const wait = () => (saving || saveAgain ? setTimeout(wait, 20) : resolve());
+      wait();
+    });
+  }
+
+  function showEnded(text) {
+    endedNote.textContent = text;
+    endedNote.hidden = false;
+  }
+
+  // --- The game's side of the page ------------------------------------------------------------
+  const page = {
+    showPicture(rgba) {
+      pictureImage.data.set(rgba);
+      pictureContext.putImageData(pictureImage, 0, 0);
+      if (firstPictureAt === null) {
+        for (let i = 0; i < rgba.length; i += 4) {
+          if (rgba[i] | rgba[i + 1] | rgba[i + 2]) {
+            firstPictureAt = performance.now();
+            window.runewardFirstPicture = firstPictureAt;
+            break;
+          }
+        }
+      }
+    },
+    showText(rgba) {
+      textImage.data.set(rgba);
+      textContext.putImageData(textImage, 0, 0);
+      textCanvas.hidden = false;
+    },
+    hideText() { textCanvas.hidden = true; },
+    nextKey() { return keyQueue.length ? keyQueue.shift() : -1; },
+    saveFiles,
+    runEnded(exit, dump) {
+      running = false;
+      document.getElementById('dump').textContent = dump;
+      document.title = 'runeward: ' + exit;
+      if (!scripted) {
+        filesSaved().then(() => showEnded('The game has ended. Press a key or click to play again.'));
+        const again = () => location.reload();
+        setTimeout(() => {
+          window.addEventListener('keydown', again, { once: true });
+          screenBox.addEventListener('click', again, { once: true });
+        }, 500);
+      }
+    },
+  };
+
+  // The game's state now, as the state dump has it (null before the game starts).
+  window.runewardState = () => {
+    if (!running) return null;
+    const text = UTF8ToString(Module._runeward_live_dump());
+    return text ? JSON.parse(text) : null;
+  };
+
+  // True while the game takes raw keys, false while it reads typed characters.
+  window.runewardKeyboardHook = () => running && Module._runeward_keyboard_hook() === 1;
+
+  async function start() {
+    loadingBox.hidden = true;
+    const words = [];
+    if (scriptUrl) {
+      const response = await fetch(scriptUrl);
+      if (!response.ok) {
+        document.title = 'runeward: bad-script';
+        document.getElementById('dump').textContent = 'cannot fetch ' + scriptUrl;
+        return;
+      }
+      FS.mkdirTree('/run');
+      FS.writeFile('/run/script.txt', new Uint8Array(await response.arrayBuffer()));
+      words.push('--script', '/run/script.txt');
+      if (seed !== null) words.push('--seed', seed);
+    }
+    running = true;
+    screenBox.focus();
+    callMain(words);
+  }
+
+  window.Module = {
+    page,
+    preRun: [() => {
+      // The player's files: a copy of the bundled data in IndexedDB, read in before the
+      // game starts.
+      FS.mkdirTree('/save');
+      FS.mount(IDBFS, {}, '/save');
+      addRunDependency('runeward-save');
+      FS.syncfs(true, (error) => {
+        if (error) console.error('runeward: cannot read the saved files', error);
+        removeRunDependency('runeward-save');
+      });
+    }],
+    onRuntimeInitialized: () => { start(); },
+    setStatus(text) {
+      const m = text.match(/\((\d+(?:\.\d+)?)\/(\d+)\)/);
+      if (m) loadingBar.style.width = (100 * m[1] / m[2]) + '%';
+      if (text) loadingText.textContent = text.replace(/\(.*\)/, '').trim() || 'Loading…';
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+
+  // --- Export and import ------------------------------------------------------------------------
+  // Every file under a directory of the file system, as [path below it, bytes].
+  function filesUnder(dir, prefix = '') {
+    const found = [];
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name;
+      const mode = FS.stat(path).mode;
+      if (FS.isDir(mode)) found.push(...filesUnder(path, prefix + name + '/'));
+      else if (FS.isFile(mode)) found.push([prefix + name, FS.readFile(path)]);
+    }
+    return found;
+  }
+
+  document.getElementById('export').addEventListener('click', () => {
+    if (typeof FS === 'undefined') return;
+    const blob = new Blob([RunewardZip.write(filesUnder('/save/data', 'runeward/'))],
+                          { type: 'application/zip' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'runeward-data.zip';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+
+  // A campaign is every folder holding a local.dat; it goes into the data directory under
+  // its folder's name (the archive's or folder's own name when local.dat is at its top)
+  // and is added to global.dat, with its title from a global.dat that came along.
+  function importCampaigns(entries, sourceName) {
+    const decoder = new TextDecoder('latin1');
+    const titles = {};
+    for (const [path, bytes] of entries) {
+      if (path.split('/').pop().toLowerCase() !== 'global.dat') continue;
+      for (const line of decoder.decode(bytes).split(/\r?\n/)) {
+        const comma = line.indexOf(',');
+        if (comma > 0) titles[line.slice(0, comma).trim().toLowerCase()] = line.slice(comma + 1).trim();
+      }
+    }
+    const campaigns = entries
+      .filter(([path]) => path.split('/').pop().toLowerCase() === 'local.dat')
+      .map(([path]) => path.slice(0, path.length - 'local.dat'.length));
+    if (!campaigns.length) throw new Error('no campaign in it (no local.dat)');
+    const globalPath = '/save/data/global.dat';
+    let list = decoder.decode(FS.readFile(globalPath));
+    const added = [];
+    for (const folder of campaigns) {
+      const name = (folder.replace(/\/$/, '').split('/').pop() ||
+                    sourceName.replace(/\.zip$/i, '')).toLowerCase();
+      if (!/^[a-z0-9_-]{1,8}$/.test(name) || name === 'custom') {
+        throw new Error('"' + name + '" cannot name a campaign: at most eight letters or digits');
+      }
+      for (const [path, bytes] of entries) {
+        if (!path.startsWith(folder) || path.endsWith('/')) continue;
+        const target = '/save/data/' + name + '/' + path.slice(folder.length);
+        FS.mkdirTree(target.slice(0, target.lastIndexOf('/')));
+        FS.writeFile(target, bytes);
+      }
+      const known = list.split(/\r?\n/).some((line) => line.split(',')[0].trim().toLowerCase() === name);
+      if (!known) {
+        if (list.length && !list.endsWith('\n')) list += '\r\n';
+        list += name + ', ' + (titles[name] || name).slice(0, 24) + '\r\n';
+      }
+      added.push(name);
+    }
+    FS.writeFile(globalPath, new TextEncoder().encode(list));
+    return added;
+  }
+
+  async function finishImport(work) {
+    try {
+      const added = importCampaigns(...(await work));
+      saveFiles();
+      await filesSaved();
+      alert('Imported: ' + added.join(', ') + '. The page starts again to show it in the selector.');
+      location.reload();
+    } catch (error) {
+      alert('Cannot import: ' + error.message);
+    }
+  }
+
+  document.getElementById('import-zip').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    if (!file) return;
+    finishImport(file.arrayBuffer().then(async (buffer) =>
+      [await RunewardZip.read(new Uint8Array(buffer)), file.name]));
+  });
+  document.getElementById('import-folder').addEventListener('change', (event) => {
+    const files = [...event.target.files];
+    if (!files.length) return;
+    finishImport(Promise.all(files.map(async (f) =>
+      [f.webkitRelativePath || f.name, new Uint8Array(await f.arrayBuffer())]))
+      .then((entries) => [entries, files[0].webkitRelativePath.split('/')[0]]));
+  });
+})();
