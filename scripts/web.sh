@@ -41,7 +41,8 @@ fi
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DRUNEWARD_WEB_DATA="$(realpath "$data")" -DRUNEWARD_WERROR="${RUNEWARD_WERROR:-OFF}" >/dev/null
 cmake --build build-web -j "$jobs"
-cp README.md build-web/site/README.md
+# Shown as plain text by any browser and any static host.
+cp README.md build-web/site/README.txt
 echo "The site is in build-web/site/"
 
 if ! $build_only; then

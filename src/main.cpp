@@ -19,15 +19,19 @@
 #include "flow/run_to_end.h"
 #include "flow/state_dump.h"
 #include "graphics/keyboard.h"
+#include "audio/wav.h"
 #include "platform/data_location.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_host.h"
 #include "platform/input_script.h"
 #include "platform/program_exit.h"
 #include "platform/program_start.h"
 #include "platform/recorder.h"
 #include "platform/screen_png.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_player_options.h"
+#include "platform/sdl/sound_options.h"
 #include "platform/user_dirs.h"
 #include "platform/utf8_path.h"
 
@@ -131,6 +135,8 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   PlayerOptions player;
   AddPlayerOptions(app, player);
+  SoundOptions sound;
+  AddSoundOptions(app, sound);
   app.add_option("WORD", options.words, "the command tail: the name of a map to start with")
       ->type_name("");
 
@@ -150,6 +156,11 @@ int main(int argc, char** argv) {
     }
   }
   ScriptRunner* script = runner.get();
+  const bool headlessRunWanted = options.headless || (script && !options.window);
+  if (!sound.audioOut.empty() && !headlessRunWanted) {
+    std::cerr << "runeward: --audio-out needs a headless run (--headless or --script)\n";
+    return kExitBadCommandLine;
+  }
 
   const UserDirs userDirs = UserDirsOfThisProcess();
   if (options.dataDir.empty()) {
@@ -169,16 +180,28 @@ int main(int argc, char** argv) {
     recorder = std::make_unique<InputRecorder>(*options.seed);
   }
 
+  // The sound goes to the audio device of a window, or into a WAV when a headless run
+  // asks for one; both outlive the host and the game.
+  std::unique_ptr<SdlAudio> windowAudio;
+  std::unique_ptr<HeadlessAudio> headlessAudio;
   std::unique_ptr<Host> host;
   const HeadlessHost* headlessRun = nullptr;  // for --stats
-  if (options.headless || (script && !options.window)) {
+  if (headlessRunWanted) {
     auto headlessHost = std::make_unique<HeadlessHost>(std::move(runner));
     headlessHost->maxFrames = options.maxFrames;
     headlessRun = headlessHost.get();
+    if (!sound.audioOut.empty()) {
+      headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
+                                                      ChosenSound(sound, Settings{}), std::cerr);
+    }
     host = std::move(headlessHost);
   } else {
     try {
       SdlHostOptions window = WindowOptions(player, userDirs);
+      const Settings settings =
+          userDirs.SettingsFile().empty() ? Settings{} : LoadSettingsFile(userDirs.SettingsFile()).settings;
+      windowAudio = SdlAudio::Open(options.dataDir, ChosenSound(sound, settings), std::cerr);
+      if (windowAudio) window.muteKey = [audio = windowAudio.get()] { audio->ToggleMute(); };
       window.recorder = recorder.get();
       window.script = std::move(runner);
       window.maxFrames = options.maxFrames;
@@ -191,6 +214,8 @@ int main(int argc, char** argv) {
 
   Game game(*host, PathFromUtf8(options.dataDir));
   game.fixedSeed = options.seed;
+  if (headlessAudio) game.audio = headlessAudio.get();
+  if (windowAudio) game.audio = windowAudio.get();
   game.editMap = EditCustomMap;
   if (script) {
     script->SetOutputs(ScriptRunner::Outputs{
@@ -219,6 +244,15 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, ", %.3f real seconds, %.1f frames per real second\n", real,
                  real > 0 ? static_cast<double>(frames) / real : 0.0);
+    if (windowAudio) {
+      const AudioDeviceStats a = windowAudio->Stats();
+      std::fprintf(stderr,
+                   "runeward: audio: %lld buffers of %d samples, %lld late, longest gap %.1f ms, "
+                   "longest wait of a sound for its buffer %.1f ms, %lld requests dropped\n",
+                   static_cast<long long>(a.callbacks), a.bufferSamples,
+                   static_cast<long long>(a.lateCallbacks), a.longestGapMs, a.longestWaitMs,
+                   static_cast<long long>(a.requestsDropped));
+    }
   }
 
   int status = end.status;
@@ -227,6 +261,11 @@ int main(int argc, char** argv) {
       WriteStateDump(game, PathFromUtf8(options.dumpPath), end.exit, end.error);
     }
     if (!options.screenPath.empty()) WriteScreenFile(*host, PathFromUtf8(options.screenPath));
+    if (headlessAudio) {
+      std::ofstream out(PathFromUtf8(sound.audioOut), std::ios::binary | std::ios::trunc);
+      out << audio::EncodeWav(audio::Pcm{headlessAudio->Samples()});
+      if (!out.flush()) throw std::runtime_error("cannot write " + sound.audioOut);
+    }
     if (recorder) {
       std::ofstream out(PathFromUtf8(player.recordPath), std::ios::binary);
       // Not stopped by the game: ended by the frame limit or by a script that ran out.

@@ -106,7 +106,6 @@ Tune ParseTune(std::string_view text) {
           if (voice.steps > 100000) throw std::runtime_error("the voice is too long");
         }
       } else if (key == "tempo") {
-        if (values.size() != 1) throw std::runtime_error("\"tempo\" takes 1 value");
         tune.tempo = WholeNumber(key, values, 20, 400);
         tempoGiven = true;
       } else if (key == "steps") {

@@ -134,7 +134,7 @@ void RunSession(Game& g, Session& s) {
   LoadTileSheet(g);
   LoadImageFile(g, s.frame, 0, CampaignPath(g, "gui", ".bsp"));
   g.editorDump = [&g, &s](nlohmann::ordered_json& out) { DumpSession(g, s, out); };
-  g.host.typedTextWanted = true;
+  g.host.editorInput = true;
   g.host.typedWhileHooked.clear();
   // The game's keyboard handler keeps the key-state table; the editor counts the
   // presses beside it.
@@ -144,7 +144,7 @@ void RunSession(Game& g, Session& s) {
   });
   const auto restore = [&g] {
     g.host.SetKeySink([&g](uint8_t code) { KeyboardHandler(g, code); });
-    g.host.typedTextWanted = false;
+    g.host.editorInput = false;
   };
   s.keysBefore = g.keyState;
   s.pointerBefore = g.host.pointer;
@@ -192,6 +192,15 @@ void OpenMap(Game& g, Session& s, const std::string& path, const std::string& ti
     g.tilesetName = s.tilesets.empty() ? tileset : s.tilesets[0];
   } else {
     LookOfCampaignMap(g, s);
+  }
+  // A folder the editor cannot show a map of: said on the game's error screen.
+  if (WithoutTrailingBlanks(g.tilesetName).empty()) {
+    ShowErrorScreen(g, "The folder '" + s.place.directory + "' has no tileset to edit with.");
+    FatalStop(g);
+  }
+  if (g.files.FileExists(CampaignPath(g, "gui", ".bsp")) == 0) {
+    ShowErrorScreen(g, "The folder '" + s.place.directory + "' has no frame picture gui.bsp.");
+    FatalStop(g);
   }
   if (g.objective == "door") g.objective = "final_door";
   if (g.objective.empty()) g.objective = "killer";

@@ -67,13 +67,14 @@ void TestPlay(Game& g, Session& s) {
   BuildMapBackground(g);
   g.mapStartScore = kNotLost;
   const uint32_t escapes = s.presses[kEscapeKey];
+  g.host.editorInput = false;  // the play keys as the player bound them
   PlayLoop(g);
+  g.host.editorInput = true;
 
   // The map was lost, left with Escape (the only other way out of the play loop) or won.
   const bool lost = g.mapStartScore != kNotLost;
   const bool left = !lost && s.presses[kEscapeKey] != escapes;
   WaitForKeyRelease(g, kAnyKey);
-  g.host.typedWhileHooked.clear();  // typed in play, not for the editor
   saved.Restore(g);
   s.composedFrom.clear();
   s.message = lost ? "Test play over: lost" : left ? "Test play left" : "Test play over: won";

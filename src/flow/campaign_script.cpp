@@ -1,6 +1,8 @@
 #include "flow/campaign_script.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -24,11 +26,20 @@ const ScriptSetting kSettings[] = {
     {"cloudy", SettingValue::kInteger, nullptr, &GameState::cloudy},
     {"rainy", SettingValue::kInteger, nullptr, &GameState::rainy},
     {"map-picture", SettingValue::kText, &GameState::mapPicture, nullptr},
+    {"music", SettingValue::kTune, &GameState::music, nullptr},
 };
 
 }  // namespace
 
 std::span<const ScriptSetting> ScriptSettings() { return kSettings; }
+
+bool IsScriptKey(const std::string& item) {
+  const std::string lower = Lower(item);
+  for (const ScriptSetting& setting : kSettings) {
+    if (lower == setting.key) return true;
+  }
+  return false;
+}
 
 void LoadMapSettings(Game& g) {
   g.cloudy = 0;
@@ -63,8 +74,12 @@ void LoadMapSettings(Game& g) {
   g.orcGhost = 0;
   g.trollGhost = 0;
   g.mapPicture.clear();
+  g.music.clear();
+  // An item read as a tune's name that is a key after all, to be read as one next.
+  std::optional<std::string> pending;
   for (;;) {
-    std::string key = g.files.ReadTextItem(kScriptChannel);
+    std::string key = pending ? *pending : g.files.ReadTextItem(kScriptChannel);
+    pending.reset();
     std::string lower = Lower(key);
     for (const ScriptSetting& setting : kSettings) {
       if (lower != setting.key) continue;
@@ -78,6 +93,15 @@ void LoadMapSettings(Game& g) {
         case SettingValue::kInteger:
           g.*setting.number = g.files.ReadIntegerItem(kScriptChannel);
           break;
+        case SettingValue::kTune: {
+          std::string name = g.files.ReadTextItem(kScriptChannel);
+          if (IsScriptKey(name) || name == closing) {
+            pending = std::move(name);
+          } else {
+            g.*setting.text = std::move(name);
+          }
+          break;
+        }
       }
     }
     g.objective = Lower(g.objective);

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "audio/audio_sink.h"
+#include "audio/sound_log.h"
 #include "flow/map_grid.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -51,6 +53,9 @@ struct GameState {
 #undef RUNEWARD_NUMBER_FIELD
 #undef RUNEWARD_LONG_FIELD
 #undef RUNEWARD_TEXT_FIELD
+  // The tune the map's "music" key names, empty when it names none. Only the sound
+  // follows it, so it is kept out of the lists above and the dump.
+  std::string music;
 };
 
 // Word arrays that hold pixel blocks (see graphics/image.h).
@@ -115,6 +120,9 @@ struct Game : GameState {
   // The row of the text screen's cursor (1-based), for the text-screen printers.
   int textCursorRow = 1;
 
+  // Sound: where it goes (not owned; none: silence), and what has been started.
+  audio::AudioSink* audio = nullptr;
+  audio::SoundLog soundLog;
   // The map editor's entry points, set by the program that links it (unset: no editor).
   // editMap edits custom\MAP.dat with the tileset chosen on the custom-map setup and
   // leaves the game's state as it found it; editorDump, set while the editor runs, fills

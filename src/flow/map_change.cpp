@@ -1,5 +1,6 @@
 #include "flow/map_change.h"
 
+#include "audio/game_sounds.h"
 #include "flow/campaign_script.h"
 #include "flow/map_grid.h"
 #include "flow/tileset.h"
@@ -27,6 +28,7 @@ void ClearStores(Game& g) {
 
 // The next map, or the same one again, from the campaign script.
 void SetUpMap(Game& g) {
+  PlayMapMusic(g);
   LoadTileSheet(g);
   LoadMap(g);
   BuildMapBackground(g);
@@ -40,6 +42,7 @@ void RevealPicture(Game& g, const std::string& name) {
 }
 
 void WinMap(Game& g) {
+  PlaySound(g, audio::Sound::kMapWon);
   RevealPicture(g, g.screenWon);
   if (g.playMode == kCustomMap) {
     g.mapLoopDone = 1;
@@ -61,6 +64,7 @@ void WinMap(Game& g) {
 }
 
 void LoseMap(Game& g) {
+  PlaySound(g, audio::Sound::kMapLost);
   RevealPicture(g, g.screenLost);
   if (g.playMode != kCampaign) {
     g.mapLoopDone = 1;

@@ -1,5 +1,6 @@
 #include "flow/player.h"
 
+#include "audio/game_sounds.h"
 #include "flow/map_change.h"
 #include "flow/map_grid.h"
 #include "flow/restart.h"
@@ -12,6 +13,8 @@
 namespace runeward {
 
 namespace {
+
+using audio::Sound;
 
 constexpr char kFloor = ' ';
 
@@ -33,6 +36,13 @@ constexpr Direction kWalkOrder[] = {kLeft, kRight, kUp, kDown};
 
 using Attack = void (*)(Game&, int, int);
 
+bool HeldDirection(const Game& g) {
+  for (const Direction& d : kAttackOrder) {
+    if (KeyHeld(g, d.key)) return true;
+  }
+  return false;
+}
+
 void AttackEveryHeldDirection(Game& g, Attack attack) {
   for (const Direction& d : kAttackOrder) {
     if (!KeyHeld(g, d.key)) continue;
@@ -51,40 +61,49 @@ bool ActTowards(Game& g, const Direction& d) {
     case 'k':
       g.keys += 1;
       SetCell(g, nx, ny, kFloor);
+      PlaySound(g, Sound::kKey);
       break;
     case 'd':
       if (g.keys > 0) {
         g.keys -= 1;
         SetCell(g, nx, ny, kFloor);
+        PlaySound(g, Sound::kDoor);
       }
       break;
     case 'a':
       g.arrows += 3;
       SetCell(g, nx, ny, kFloor);
+      PlaySound(g, Sound::kArrows);
       break;
     case 'j':
       g.score += 20;
       SetCell(g, nx, ny, kFloor);
+      PlaySound(g, Sound::kTreasure20);
       break;
     case '$':
       g.score += 10;
       SetCell(g, nx, ny, kFloor);
+      PlaySound(g, Sound::kTreasure10);
       break;
     case 'm':
       g.magic += 2;
       SetCell(g, nx, ny, kFloor);
+      PlaySound(g, Sound::kMagic);
       break;
     case 'y':
       if (g.keys > 0) {
         g.keys -= 1;
+        PlaySound(g, Sound::kFinalDoor);
         WinMap(g);
         return true;
       }
       break;
     case 'i':
+      PlaySound(g, Sound::kItem);
       WinMap(g);
       return true;
     case '%':
+      PlaySound(g, Sound::kHazard);
       LoseMap(g);
       return true;
     default:
@@ -96,12 +115,14 @@ bool ActTowards(Game& g, const Direction& d) {
     g.heroTargetX = static_cast<int16_t>(nx);
     g.heroTargetY = static_cast<int16_t>(ny);
     g.turnTaken = 1;
+    PlaySound(g, Sound::kStep);
   }
   return false;
 }
 
 // The burst shrinks onto the hero, then the play loop ends.
 void QuitMap(Game& g) {
+  PlaySound(g, Sound::kLeave);
   g.burstX = static_cast<int16_t>(CellMiddleX(g.heroX));
   g.burstY = static_cast<int16_t>(CellMiddleY(g.heroY));
   g.burstOn = 1;
@@ -125,7 +146,11 @@ bool DoAction(Game& g) {
   } else if (KeyHeld(g, scan::kS)) {
     if (g.arrows > 0) AttackEveryHeldDirection(g, ShootArrow);
   } else if (KeyHeld(g, scan::kM)) {
-    if (g.magic > 0) AttackEveryHeldDirection(g, CastMagic);
+    if (g.magic > 0) {
+      AttackEveryHeldDirection(g, CastMagic);
+    } else if (HeldDirection(g)) {
+      PlaySoundOncePerPress(g, Sound::kSpellFail);
+    }
   } else {
     for (const Direction& d : kWalkOrder) {
       if (KeyHeld(g, d.key)) return ActTowards(g, d);
@@ -160,6 +185,7 @@ void PlayerStep(Game& g) {
   if (DoAction(g)) return;
 
   if (CellFreeOfMonsters(g, g.heroX, g.heroY) != 1) {
+    PlaySound(g, Sound::kCaught);
     LoseMap(g);
     return;
   }

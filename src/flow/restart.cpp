@@ -1,5 +1,6 @@
 #include "flow/restart.h"
 
+#include "audio/game_sounds.h"
 #include "flow/map_change.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
@@ -39,6 +40,7 @@ bool AskRestart(Game& g) {
   // The answer is not taken for a move as well.
   WaitForKeyRelease(g, kAnyKey);
   if (restart) {
+    PlaySound(g, audio::Sound::kRestart);
     LoseMap(g);
     return true;
   }

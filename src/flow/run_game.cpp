@@ -1,5 +1,6 @@
 #include "flow/run_game.h"
 
+#include "audio/game_sounds.h"
 #include "flow/campaign_list.h"
 #include "flow/campaign_script.h"
 #include "flow/map_grid.h"
@@ -33,6 +34,7 @@ void PlayCustomMap(Game& g) {
   g.campaignDir = "custom";
   g.screenWon = "winner1";
   g.screenLost = "loser1";
+  PlayMapMusic(g);
   LoadTileSheet(g);
   LoadMap(g);
   BuildMapBackground(g);
@@ -51,6 +53,7 @@ void PlayCampaign(Game& g) {
   // A script without a section for its first map has nothing to play: go straight to
   // the campaign's high-score table rather than replaying whatever map was loaded last.
   if (g.campaignOver == 0) {
+    PlayMapMusic(g);
     LoadTileSheet(g);
     LoadMap(g);
     BuildMapBackground(g);

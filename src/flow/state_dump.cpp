@@ -66,6 +66,16 @@ json Monsters(const Game& g) {
   return monsters;
 }
 
+json Sounds(const Game& g) {
+  json sounds = json::array();
+  for (const audio::SoundRecord& record : g.soundLog.recent) {
+    sounds.push_back({{"frame", record.frame},
+                      {"time", record.time},
+                      {"name", std::string(audio::SoundName(record.sound))}});
+  }
+  return sounds;
+}
+
 }  // namespace
 
 std::string_view ExitName(ExitReason reason) {
@@ -117,6 +127,7 @@ nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
     dump["textScreen"] = nullptr;
   }
   dump["screenHash"] = ScreenHash(g.host);
+  dump["sounds"] = Sounds(g);
   json editor = nullptr;
   if (g.editorDump) g.editorDump(editor);
   dump["editor"] = editor;

@@ -90,11 +90,12 @@ class Host {
     bool operator==(const Pointer&) const = default;
   };
   Pointer pointer;
-  // Characters typed while the keyboard hook is in place, oldest first, for the editor,
-  // which takes them; a host fills it only while typedTextWanted is set and it has a
-  // keyboard that types (TypesText).
+  // Set while the map editor takes the input: keys reach it as they are, without the
+  // player's bindings of play keys, and the characters typed while the keyboard hook is
+  // in place are kept in typedWhileHooked, oldest first, for the editor to take (by a
+  // host with a keyboard that types: TypesText).
+  bool editorInput = false;
   std::string typedWhileHooked;
-  bool typedTextWanted = false;
   virtual bool TypesText() const { return false; }
 
   // --- Time ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/key_bindings.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/pc_keymap.h"
 #include "platform/text.h"
@@ -70,6 +71,7 @@ std::string NameOfKey(int usage) {
 
 std::optional<std::string> KeyReservedFor(int usage) {
   switch (usage) {
+    case 66: return "F9 mutes the sound";
     case 68: return "F11 switches the window to fullscreen";
     case 69: return "F12 takes screenshots";
     case 40:
@@ -117,13 +119,17 @@ std::vector<uint8_t> PlayKeys::Key(int usage, bool down) {
   if (!gameKey) return {};
   const std::optional<Set1Key> pc = Set1KeyOfUsbUsage(*gameKey);
   if (!pc) return {};
-  std::set<int>& holders = holders_[pc->code | (pc->extended ? 0x80 : 0)];
+  std::map<int, bool>& holders = holders_[pc->code & 0x7F];
+  const bool translated = *gameKey != usage;
   if (down) {
-    holders.insert(usage);
+    holders[usage] = translated;
   } else {
     holders.erase(usage);
-    // Still held by the other key of its action: the game keeps it down.
-    if (!holders.empty()) return {};
+    // Still held by another key bound to the same action: the game keeps it down. Keys
+    // that stand for themselves come up as on the keyboard, each with its break code.
+    for (const auto& [other, otherTranslated] : holders) {
+      if (translated || otherTranslated) return {};
+    }
   }
   std::vector<uint8_t> bytes;
   if (pc->extended) bytes.push_back(0xE0);

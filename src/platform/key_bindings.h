@@ -8,8 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,8 +72,8 @@ class KeyBindings {
 };
 
 // The window's key presses, as the set-1 bytes the game's keyboard hook reads, with the
-// player's bindings applied. A key the game sees for two held keys (an action's two keys)
-// is let go only when both are up.
+// player's bindings applied. A key of the game held by a bound key and another key of
+// the same action is let go only when both are up.
 class PlayKeys {
  public:
   explicit PlayKeys(KeyBindings bindings = {});
@@ -83,9 +83,9 @@ class PlayKeys {
 
  private:
   KeyBindings bindings_;
-  // For each key the game sees (its set-1 code, 0x80 for the extended ones), the keys
-  // held down that stand for it.
-  std::array<std::set<int>, 256> holders_;
+  // For each entry of the game's key table (a set-1 code), the keys held down that stand
+  // for it, each marked true when it stands for another key than itself.
+  std::array<std::map<int, bool>, 128> holders_;
 };
 
 }  // namespace runeward

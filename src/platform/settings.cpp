@@ -42,7 +42,8 @@ struct Reading {
 
 // The settings outside any section, for telling a misplaced one from a mistyped action.
 constexpr const char* kSettingNames[] = {"fullscreen", "aspect", "integer_scale",
-                                         "scale", "gamepad", "stick_dead_zone"};
+                                         "scale", "gamepad", "stick_dead_zone",
+                                         "sound_volume", "music_volume", "step_sound"};
 
 bool LooksLikeALine(std::string_view line) {
   line = Trimmed(line);
@@ -105,7 +106,7 @@ void SetNumber(Reading& r, const std::string& name, std::string_view value, int 
 
 std::string KeyList(const std::vector<int>& keys) {
   std::string list;
-  for (int key : keys) list += (list.empty() ? "" : ", ") + NameOfKey(key);
+  for (int key : keys) list.append(list.empty() ? "" : ", ").append(NameOfKey(key));
   return list.empty() ? "no key" : list;
 }
 
@@ -189,9 +190,10 @@ void ShareOutKeys(Reading& r) {
       for (int key : kept) owner[key] = action;
       bindings.Bind(action, kept);
     }
+    const std::string outcome = kept.empty() ? " keeps its default keys"
+                                             : " gets only " + KeyList(kept);
     for (const std::string& clash : clashes) {
-      r.messages.emplace_back(line, clash + (kept.empty() ? "; " + name(action) + " keeps its default keys"
-                                                          : "; " + name(action) + " gets only " + KeyList(kept)));
+      r.messages.emplace_back(line, clash + "; " + name(action) + outcome);
     }
   }
 
@@ -235,6 +237,12 @@ int OnSetting(void* user, const char* section, const char* rawName, const char* 
     SetFlag(r, name, value, s.gamepad);
   } else if (name == "stick_dead_zone") {
     SetNumber(r, name, value, kMinDeadZone, kMaxDeadZone, s.stickDeadZone);
+  } else if (name == "sound_volume") {
+    SetNumber(r, name, value, 0, kMaxVolume, s.soundVolume);
+  } else if (name == "music_volume") {
+    SetNumber(r, name, value, 0, kMaxVolume, s.musicVolume);
+  } else if (name == "step_sound") {
+    SetFlag(r, name, value, s.stepSound);
   } else {
     r.Report("unknown setting '" + name + "'; ignored");
   }
@@ -291,11 +299,11 @@ std::string KeysTemplate() {
       "; The keys of play: one or two keys for each action, named by their place on a US\n"
       "; keyboard: a to z, 0 to 9, space, escape, tab, backspace, up, down, left, right,\n"
       "; kp0 to kp9, kpplus, kpminus, kpmultiply, kpdivide, kpperiod, lctrl, rctrl,\n"
-      "; lshift, rshift, lalt, ralt, f1 to f10, insert, delete, home, end, pageup,\n"
+      "; lshift, rshift, lalt, ralt, f1 to f8, f10, insert, delete, home, end, pageup,\n"
       "; pagedown, minus, equals, leftbracket, rightbracket, backslash, semicolon,\n"
       "; apostrophe, grave, comma, period, slash. The walk keys and the key that leaves\n"
       "; the map work in the menus too; a default key given to another action does only\n"
-      "; that action's work. Enter, C, F11 and F12 keep their own work.\n"
+      "; that action's work. Enter, C, F9, F11 and F12 keep their own work.\n"
       "[keys]\n";
   for (const PlayAction& action : kPlayActions) {
     text += std::string("; ") + action.description + "\n;" + action.name + " = " + action.keys[0];
@@ -325,7 +333,13 @@ std::string SettingsTemplate() {
          ";gamepad = " + Shown(d.gamepad) + "\n"
          "; How far (percent) a stick must be pushed before it counts, " +
          std::to_string(kMinDeadZone) + " to " + std::to_string(kMaxDeadZone) + ".\n"
-         ";stick_dead_zone = " + std::to_string(d.stickDeadZone) + "\n" + KeysTemplate();
+         ";stick_dead_zone = " + std::to_string(d.stickDeadZone) + "\n"
+         "; How loud the sound effects and the music are, 0 (silent) to " +
+         std::to_string(kMaxVolume) + " percent; F9 mutes both and brings them back.\n"
+         ";sound_volume = " + std::to_string(d.soundVolume) + "\n"
+         ";music_volume = " + std::to_string(d.musicVolume) + "\n"
+         "; The hero's steps are heard (false: every other sound, but not the steps).\n"
+         ";step_sound = " + Shown(d.stepSound) + "\n" + KeysTemplate();
 }
 
 }  // namespace runeward

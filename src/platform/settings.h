@@ -20,6 +20,9 @@ struct Settings {
   int scale = 3;              // the starting window is this many times 320x240 (or 320x200)
   bool gamepad = true;        // game controllers play the part of the keyboard
   int stickDeadZone = 40;     // percent of the stick's travel that counts as centred
+  int soundVolume = 100;      // percent, for the effects
+  int musicVolume = 100;      // percent, for the music
+  bool stepSound = true;      // the hero's steps are heard
   KeyBindings keys;           // the keys of play ([keys])
 
   bool operator==(const Settings&) const = default;
@@ -29,6 +32,7 @@ inline constexpr int kMinScale = 1;
 inline constexpr int kMaxScale = 16;
 inline constexpr int kMinDeadZone = 5;
 inline constexpr int kMaxDeadZone = 95;
+inline constexpr int kMaxVolume = 100;
 
 struct SettingsResult {
   Settings settings;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "audio/game_sounds.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "screens/font.h"
@@ -70,10 +71,12 @@ void ReadCustomLists(Game& g) {
 template <size_t N>
 void StepThroughList(Game& g, const std::array<std::string, N>& list, int& index) {
   if (KeyHeld(g, scan::kLeft)) {
+    PlaySound(g, audio::Sound::kMenuMove);
     if (index > 0) --index;
     WaitForKeyRelease(g, kAnyKey);
   }
   if (KeyHeld(g, scan::kRight)) {
+    PlaySound(g, audio::Sound::kMenuMove);
     const size_t next = static_cast<size_t>(index) + 1;
     if (next < N && list[index] != kEndOfList && list[next] != kEndOfList) ++index;
     WaitForKeyRelease(g, kAnyKey);
@@ -82,6 +85,8 @@ void StepThroughList(Game& g, const std::array<std::string, N>& list, int& index
 
 // A choice of two words: Left the first with the flag 0, Right the second with 1.
 void ChooseOfTwo(Game& g, std::string& text, int16_t& flag, const char* off, const char* on) {
+  // Held, these keys choose again on every frame; only a change is heard.
+  const std::string before = text;
   if (KeyHeld(g, scan::kLeft)) {
     text = off;
     flag = 0;
@@ -90,9 +95,11 @@ void ChooseOfTwo(Game& g, std::string& text, int16_t& flag, const char* off, con
     text = on;
     flag = 1;
   }
+  if (text != before) PlaySound(g, audio::Sound::kMenuMove);
 }
 
 void StepObjective(Game& g) {
+  if (KeyHeld(g, scan::kLeft) || KeyHeld(g, scan::kRight)) PlaySound(g, audio::Sound::kMenuMove);
   if (KeyHeld(g, scan::kRight)) {
     if (g.objective == "item") {
       g.objective = "door";
@@ -145,15 +152,18 @@ void RunCustomSetup(Game& g) {
     g.host.Poll(false);
 
     if (KeyHeld(g, scan::kUp)) {
+      PlaySound(g, audio::Sound::kMenuMove);
       if (row > 0) --row;
       WaitForKeyRelease(g, kAnyKey);
     }
     if (KeyHeld(g, scan::kDown)) {
+      PlaySound(g, audio::Sound::kMenuMove);
       if (row < kRows - 1) ++row;
       WaitForKeyRelease(g, kAnyKey);
     }
     if (KeyHeld(g, scan::kEsc)) exit = SetupExit::kEscape;
     if (KeyHeld(g, scan::kEnter)) exit = SetupExit::kEnter;
+    if (exit != SetupExit::kNone) PlaySound(g, audio::Sound::kMenuChoose);
     // E edits the chosen map, when the program has a map editor.
     if (g.editMap && KeyHeld(g, kEditKey) && g.customMapList[mapIndex] != kEndOfList) {
       WaitForKeyRelease(g, kAnyKey);

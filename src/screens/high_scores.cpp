@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "audio/game_sounds.h"
 #include "flow/map_grid.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
@@ -109,6 +110,7 @@ void ShowHighScores(Game& g) {
 
   DrawTable(g, table, -1, "");
   ShowScreenBuffer(g, g.screenBuffer);
+  if (entryRow >= 0) PlaySound(g, audio::Sound::kHighScore);
   if (entryRow < 0) {
     WaitForKey(g, kAnyKey);
     return;
@@ -121,8 +123,14 @@ void ShowHighScores(Game& g) {
     g.screenBuffer = background;
     DrawTable(g, table, entryRow, typed);
     const std::string key = g.host.ReadTypedKey();
-    if (Accepted(key)) typed += key;
-    if (key == std::string(1, kBackspace) && !typed.empty()) typed.pop_back();
+    if (Accepted(key)) {
+      typed += key;
+      PlaySound(g, audio::Sound::kLetter);
+    }
+    if (key == std::string(1, kBackspace) && !typed.empty()) {
+      typed.pop_back();
+      PlaySound(g, audio::Sound::kLetter);
+    }
     ShowScreenBuffer(g, g.screenBuffer);
     g.host.Poll(false);
     if (key == std::string(1, kEnter) || typed.size() == kNameWidth) break;

@@ -1,5 +1,6 @@
 #include "screens/intro.h"
 
+#include "audio/game_sounds.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
@@ -9,6 +10,7 @@
 namespace runeward {
 
 void ShowIntro(Game& g) {
+  PlayTitleMusic(g);
   LoadImageFile(g, g.screenBuffer, 0, "quintavo.bsp");
   ShowScreenBuffer(g, g.screenBuffer);
 

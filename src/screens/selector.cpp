@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "audio/game_sounds.h"
 #include "flow/run_game.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
@@ -59,6 +60,7 @@ void StartCampaign(Game& g, const CampaignEntry& entry) {
 }  // namespace
 
 void RunSelector(Game& g) {
+  PlayTitleMusic(g);
   g.playMode = 0;
   LoadImageFile(g, g.screenBuffer, 0, "selector.bsp");
   const int drawn = DrawTitles(g);
@@ -78,15 +80,18 @@ void RunSelector(Game& g) {
 
   for (;;) {
     if (KeyHeld(g, scan::kUp)) {
+      PlaySound(g, audio::Sound::kMenuMove);
       --c;
       WaitForKeyRelease(g, kAnyKey);
     }
     if (KeyHeld(g, scan::kDown)) {
+      PlaySound(g, audio::Sound::kMenuMove);
       ++c;
       WaitForKeyRelease(g, kAnyKey);
     }
     if (KeyHeld(g, scan::kEsc)) FatalStop(g);
     if (KeyHeld(g, scan::kC)) {
+      PlaySound(g, audio::Sound::kMenuChoose);
       g.playMode = 1;
       break;
     }
@@ -98,7 +103,10 @@ void RunSelector(Game& g) {
     ShowScreenBuffer(g, g.screenBuffer);
     g.host.Poll(false);
 
-    if (KeyHeld(g, scan::kEnter) && Lower(g.campaignList[c].directory) != "empty   ") break;
+    if (KeyHeld(g, scan::kEnter) && Lower(g.campaignList[c].directory) != "empty   ") {
+      PlaySound(g, audio::Sound::kMenuChoose);
+      break;
+    }
   }
 
   if (g.playMode != 1 && WithoutTrailingBlanks(g.campaignList[c].directory) == "custom") {

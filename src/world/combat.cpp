@@ -1,5 +1,6 @@
 #include "world/combat.h"
 
+#include "audio/game_sounds.h"
 #include "flow/map_grid.h"
 #include "graphics/image.h"
 #include "platform/random.h"
@@ -10,6 +11,8 @@
 namespace runeward {
 
 namespace {
+
+using audio::Sound;
 
 constexpr int kHitColour = 21;
 constexpr int kTrailColour = 14;
@@ -33,9 +36,18 @@ int DivideTowardZero(int value, int divisor) {
   return value < 0 ? -whole : whole;
 }
 
+// What a blow at the cell will do, heard as the blow starts.
+Sound BlowSound(const Game& g, int tx, int ty) {
+  if (CellFreeOfMonsters(g, tx, ty) == 0) {
+    return g.monsterTable[MonsterAt(g, tx, ty)].kind == kOrc ? Sound::kBlowOrc : Sound::kBlowTroll;
+  }
+  return CellCode(g, tx, ty) == 'b' ? Sound::kBlowBlock : Sound::kBlow;
+}
+
 }  // namespace
 
 void Strike(Game& g, int tx, int ty) {
+  PlaySound(g, BlowSound(g, tx, ty));
   g.burstOn = 1;
   g.burstX = static_cast<int16_t>(CellMiddleX(tx));
   g.burstY = static_cast<int16_t>(CellMiddleY(ty));
@@ -57,6 +69,7 @@ void Strike(Game& g, int tx, int ty) {
     Monster& m = g.monsterTable[MonsterAt(g, tx, ty)];
     if (m.kind == kOrc) {
       m.kind = kNoMonster;
+      PlaySound(g, Sound::kOrcDies);
       EmitMany(g, RandomBelow(g, 20) + 6, CellMiddleX(tx), CellMiddleY(ty), kHitColour);
       g.score += 30;
       EmitMany(g, 15, CellMiddleX(tx), CellMiddleY(ty), kScoreSparkColour);
@@ -68,6 +81,7 @@ void Strike(Game& g, int tx, int ty) {
 }
 
 void ShootArrow(Game& g, int tx, int ty) {
+  PlaySound(g, Sound::kArrow);
   g.arrows -= 1;
   g.arrowPixelX = static_cast<int16_t>(CellLeft(g.heroX));
   g.arrowPixelY = static_cast<int16_t>(CellTop(g.heroY));
@@ -86,9 +100,17 @@ void ShootArrow(Game& g, int tx, int ty) {
 
     // Walls, doors, items, barriers and the grid's border all stop it.
     if (GetCell(g, cx, cy) != ' ' || standing) stopped = true;
+    const bool hitsMonster = CellFreeOfMonsters(g, cx, cy) == 0;
+    if (stopped && !hitsMonster) PlaySound(g, Sound::kArrowWall);
 
-    if (CellFreeOfMonsters(g, cx, cy) == 0) {
+    if (hitsMonster) {
       Monster& m = g.monsterTable[MonsterAt(g, cx, cy)];
+      if (m.kind == kOrc) {
+        PlaySound(g, Sound::kOrcDies);
+      } else {
+        PlaySound(g, Sound::kArrowTroll);
+        PlaySound(g, Sound::kTrollDies);
+      }
       EmitMany(g, RandomBelow(g, 20) + 6, g.arrowPixelX, g.arrowPixelY, kHitColour);
       if (m.kind == kOrc) {
         g.score += 20;
@@ -110,7 +132,11 @@ void ShootArrow(Game& g, int tx, int ty) {
 }
 
 void CastMagic(Game& g, int tx, int ty) {
-  if (CellFreeOfMonsters(g, tx, ty) != 1 || CellCode(g, tx, ty) != ' ') return;
+  if (CellFreeOfMonsters(g, tx, ty) != 1 || CellCode(g, tx, ty) != ' ') {
+    PlaySoundOncePerPress(g, Sound::kSpellFail);
+    return;
+  }
+  PlaySound(g, Sound::kBarrier);
   EmitEffect(g, SampleX(tx), SampleY(ty), SampleColour(g, tx, ty));
   SetCell(g, tx, ty, '!');
   g.magic -= 1;

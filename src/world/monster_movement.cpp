@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "audio/game_sounds.h"
 #include "flow/map_change.h"
 #include "flow/map_grid.h"
 #include "platform/random.h"
@@ -205,6 +206,7 @@ void MoveMonsters(Game& g) {
   Complete(g, pass);
 
   if (CellFreeOfMonsters(g, g.heroX, g.heroY) == 0) {
+    PlaySound(g, audio::Sound::kCaught);
     LoseMap(g);
   } else if (!AnyMonsterLeft(g) && g.objective == "killer") {
     WinMap(g);

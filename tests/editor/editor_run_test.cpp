@@ -268,6 +268,52 @@ TEST_F(EditorRunTest, AMapOutsideTheDataDirectoryIsRefused) {
   }
 }
 
+TEST_F(EditorRunTest, AFolderWithoutItsPicturesSaysSo) {
+  std::filesystem::create_directories(data / "bare");
+  auto result = Run({"--edit", "bare/map.dat"}, "idle\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(Dump()["error"].get<std::string>().find("no tileset"), std::string::npos);
+  WriteFile(data / "bare", "dungeon.bsp", ReadFile(data / "tutorial" / "dungeon.bsp"));
+  result = Run({"--edit", "bare/map.dat"}, "idle\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(Dump()["error"].get<std::string>().find("gui.bsp"), std::string::npos);
+  WriteFile(data / "bare", "gui.bsp", ReadFile(data / "tutorial" / "gui.bsp"));
+  result = Run({"--edit", "bare/map.dat"}, "idle\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Dump()["editor"]["tileset"], "dungeon");
+}
+
+TEST_F(EditorRunTest, EveryCodeHasItsKeys) {
+  struct KeyCode {
+    const char* keys;  // script lines that type it
+    char code;
+  };
+  const KeyCode table[] = {
+      {"tap W\n", 'w'}, {"tap V\n", 'v'}, {"tap R\n", 'r'}, {"tap T\n", 't'}, {"tap B\n", 'b'},
+      {"tap D\n", 'd'}, {"tap Y\n", 'y'}, {"tap K\n", 'k'}, {"tap A\n", 'a'}, {"tap M\n", 'm'},
+      {"tap J\n", 'j'}, {"tap I\n", 'i'}, {"tap F\n", 'f'}, {"tap P\n", 'p'}, {"tap C\n", 'c'},
+      {"press Shift\ntap 4\nrelease Shift\n", '$'}, {"tap Slash\n", '/'},
+      {"tap W\ntap Space\n", ' '}, {"tap W\ntap Delete\n", ' '},
+      {"press Shift\ntap 8\nrelease Shift\n", '*'}, {"tap W\n", 'w'},
+      {"tap 55\n", '*'},  // the keypad's star: the start moves on again
+  };
+  std::string s = "idle\ntap Down\ntap Down\n";
+  std::string expected = "w";
+  for (const KeyCode& k : table) {
+    s += std::string(k.keys) + "tap Right\n";
+    expected += k.code;
+  }
+  expected[20] = ' ';  // the start typed there moved on to the keypad's star
+  auto result = Run({"--edit", "custom/keys.dat"}, s);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto editor = Dump()["editor"];
+  EXPECT_EQ(editor["rows"][3].get<std::string>().substr(0, expected.size()), expected);
+  EXPECT_EQ(editor["rows"][1].get<std::string>().substr(0, 2), "w ") << "the start moved away";
+  // A letter that is no code places nothing.
+  result = Run({"--edit", "custom/keys.dat"}, "idle\ntap Right\ntap Q\ntap X\n");
+  EXPECT_EQ(Dump()["editor"]["undo"], 0);
+}
+
 TEST_F(EditorRunTest, EscapeWithUnsavedChangesAsks) {
   WriteFile(data / "custom", "trial.dat", kTrialMap);
   const std::string edit = "idle\ntap Right\ntap Right\ntap Right\ntap K\ntap Esc\n";

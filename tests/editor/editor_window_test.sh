@@ -75,3 +75,29 @@ PY
 
 run aspect 960 720
 run square 960 600 --no-aspect
+
+# The player's bindings of play keys do not reach the editor: with walk_left bound to A,
+# A still types arrows and Left still moves the cursor.
+mkdir -p "$work/config/runeward"
+printf '[keys]\nwalk_left = a\n' >"$work/config/runeward/settings.ini"
+rm -rf "$work/data"
+cp -r "$data" "$work/data"
+"$game" --data "$work/data" --edit custom/win.dat --dump "$work/bound.json" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
+sleep 1
+xdotool mousemove --window "$window" $(point 6 4 960 720)
+sleep 0.3
+xdotool key --window "$window" Left
+sleep 0.3
+xdotool key --window "$window" a
+sleep 0.5
+kill -TERM "$game_pid"
+wait "$game_pid" || true
+game_pid=
+python3 - "$work/bound.json" <<'PY' || fail "bindings"
+import json, sys
+rows = json.load(open(sys.argv[1]))["editor"]["rows"]
+print("bound: row 4:", repr(rows[4]))
+assert rows[4][5] == "a" and rows[4].count("a") == 1, rows[4]
+PY

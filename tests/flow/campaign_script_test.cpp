@@ -145,5 +145,43 @@ TEST_F(ScriptTest, BrokenScriptsAreFatal) {
   }
 }
 
+// The music key names a tune; a name that spells a key, or the closing item, is read as
+// that key, as a reader that knows no music (and passes over its key) reads it.
+TEST_F(ScriptTest, TheMusicKeyAndTunesNamedLikeKeys) {
+  struct Case {
+    const char* section;  // between [MAP1] and [/MAP1]
+    const char* music;
+    const char* mapFileName;
+    int16_t night;
+  } cases[] = {
+      {"music, quest\r\nfilename, hall\r\n", "quest", "hall", 0},
+      {"MUSIC, Quest\r\nnight\r\n", "Quest", "before", 1},
+      {"filename, hall\r\n", "", "hall", 0},
+      {"music, night\r\n", "", "before", 1},
+      {"music, filename, hall\r\n", "", "hall", 0},
+      {"music, music, quest\r\n", "quest", "before", 0},
+      {"music, Night, filename, hall\r\n", "", "hall", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    Script(std::string("[MAP1]\r\n") + c.section + "[/MAP1]\r\n");
+    t.game.mapFileName = "before";
+    t.game.music = "stale";
+    Load(1);
+    EXPECT_EQ(t.game.music, c.music);
+    EXPECT_EQ(t.game.mapFileName, c.mapFileName);
+    EXPECT_EQ(t.game.night, c.night);
+    EXPECT_FALSE(t.game.files.IsOpen(1));
+  }
+}
+
+TEST_F(ScriptTest, ATuneNamedLikeTheClosingItemClosesTheSection) {
+  Script("[MAP1]\r\nmusic, [/MAP1]\r\nfilename, after\r\n[/MAP1]\r\n");
+  t.game.mapFileName = "before";
+  Load(1);
+  EXPECT_EQ(t.game.music, "");
+  EXPECT_EQ(t.game.mapFileName, "before") << "nothing after the closing item is read";
+}
+
 }  // namespace
 }  // namespace runeward

@@ -140,6 +140,27 @@ TEST(PlayKeys, TwoKeysOfOneActionHoldItUntilBothAreUp) {
   EXPECT_EQ(keys.Key(Key("left"), false), breaks);
   // A key coming up that was never seen going down still lets go of it.
   EXPECT_EQ(keys.Key(Key("a"), false), breaks);
+
+  // A bound key and a default key of the same action: the game's Left and keypad 4
+  // are one entry of its key table.
+  KeyBindings keypad;
+  keypad.Bind(Action("walk_left"), {Key("a"), Key("kp4")});
+  PlayKeys mixed(keypad);
+  EXPECT_EQ(mixed.Key(Key("a"), true), make);
+  EXPECT_EQ(mixed.Key(Key("kp4"), true), Bytes{0x4B});
+  EXPECT_EQ(mixed.Key(Key("a"), false), Bytes{});
+  EXPECT_EQ(mixed.Key(Key("kp4"), false), Bytes{0xCB});
+  EXPECT_EQ(mixed.Key(Key("kp4"), true), Bytes{0x4B});
+  EXPECT_EQ(mixed.Key(Key("a"), true), make);
+  EXPECT_EQ(mixed.Key(Key("kp4"), false), Bytes{});
+  EXPECT_EQ(mixed.Key(Key("a"), false), breaks);
+
+  // Keys left as they were come up as on the keyboard, even both held at once.
+  PlayKeys defaults;
+  EXPECT_EQ(defaults.Key(Key("kp4"), true), Bytes{0x4B});
+  EXPECT_EQ(defaults.Key(Key("left"), true), make);
+  EXPECT_EQ(defaults.Key(Key("left"), false), breaks);
+  EXPECT_EQ(defaults.Key(Key("kp4"), false), Bytes{0xCB});
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ std::string KeysOf(const Settings& s, const std::string& action) {
   for (int a = 0; a < kPlayActionCount; ++a) {
     if (action != kPlayActions[a].name) continue;
     std::string list;
-    for (int key : s.keys.KeysOf(a)) list += (list.empty() ? "" : " ") + NameOfKey(key);
+    for (int key : s.keys.KeysOf(a)) list.append(list.empty() ? "" : " ").append(NameOfKey(key));
     return list;
   }
   ADD_FAILURE() << "no action " << action;
@@ -143,7 +143,8 @@ TEST(KeySettings, TheKeysSectionBindsActionsToOneOrTwoKeys) {
   EXPECT_EQ(KeysOf(r.settings, "leave"), "q");
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0],
-            "s.ini:7: 'a' is bound to 'walk_left' on line 3 already; 'wait' keeps its default keys");
+            "s.ini:7: 'a' is bound to 'walk_left' on line 3 already; 'wait' keeps its default "
+            "keys");
 }
 
 TEST(KeySettings, TheTemplateShowsEveryActionOnItsDefaultKeys) {
@@ -170,14 +171,19 @@ TEST(KeySettings, ALineTheGameCannotUseKeepsTheKeysBefore) {
       {"scale = 2", "'scale' belongs above the [keys] line; ignored"},
       {"walk_left = ctrl", "unknown key 'ctrl' for 'walk_left' (keys are named like a, space, "
                            "kp8, lctrl); keeping left, kp4"},
-      {"walk_left = a, b, c", "'walk_left' takes one or two keys, not 'a, b, c'; keeping left, kp4"},
+      {"walk_left = a, b, c",
+       "'walk_left' takes one or two keys, not 'a, b, c'; keeping left, kp4"},
       {"walk_left =", "'walk_left' takes one or two keys, not ''; keeping left, kp4"},
       {"walk_left = , ,", "'walk_left' takes one or two keys, not ', ,'; keeping left, kp4"},
       {"strike = f12", "'f12' cannot be bound: F12 takes screenshots; keeping space"},
-      {"strike = F11", "'F11' cannot be bound: F11 switches the window to fullscreen; keeping space"},
+      {"strike = F11",
+       "'F11' cannot be bound: F11 switches the window to fullscreen; keeping space"},
+      {"strike = f9", "'f9' cannot be bound: F9 mutes the sound; keeping space"},
       {"strike = enter", "'enter' cannot be bound: Enter chooses in the menus; keeping space"},
-      {"strike = kpenter", "'kpenter' cannot be bound: Enter chooses in the menus; keeping space"},
-      {"strike = a, c", "'c' cannot be bound: C opens the custom maps in the selector; keeping space"},
+      {"strike = kpenter",
+       "'kpenter' cannot be bound: Enter chooses in the menus; keeping space"},
+      {"strike = a, c",
+       "'c' cannot be bound: C opens the custom maps in the selector; keeping space"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -240,6 +246,40 @@ TEST(Settings, Files) {
   EXPECT_EQ(read.messages[0], (dir / "settings.ini").string() +
                                   ":2: unknown setting 'bogus'; ignored");
   std::filesystem::remove_all(dir);
+}
+
+TEST(Settings, TheSoundSettings) {
+  struct Case {
+    std::string text;
+    int soundVolume, musicVolume;
+    bool stepSound;
+    std::string message;  // the one message expected, if any
+  } cases[] = {
+      {"sound_volume = 40\nmusic_volume = 0\nstep_sound = false\n", 40, 0, false, ""},
+      {"sound_volume = 0\nmusic_volume = 100\nstep_sound = yes\n", 0, 100, true, ""},
+      {"sound_volume = 101\n", 100, 100, true,
+       "s.ini:1: 'sound_volume' is a whole number from 0 to 100, not '101'; using 100"},
+      {"music_volume = -1\n", 100, 100, true,
+       "s.ini:1: 'music_volume' is a whole number from 0 to 100, not '-1'; using 100"},
+      {"step_sound = quiet\n", 100, 100, true,
+       "s.ini:1: 'step_sound' is true or false, not 'quiet'; using true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SettingsResult r = ParseSettings(c.text, "s.ini");
+    EXPECT_EQ(r.settings.soundVolume, c.soundVolume);
+    EXPECT_EQ(r.settings.musicVolume, c.musicVolume);
+    EXPECT_EQ(r.settings.stepSound, c.stepSound);
+    if (c.message.empty()) {
+      EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+    } else {
+      ASSERT_EQ(r.messages.size(), 1u);
+      EXPECT_EQ(r.messages[0], c.message);
+    }
+  }
+  for (const char* name : {";sound_volume = 100", ";music_volume = 100", ";step_sound = true"}) {
+    EXPECT_NE(SettingsTemplate().find(name), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -32,23 +32,20 @@ function keyOf(name) {
 
 const state = (page) => page.evaluate(() => window.runewardState());
 
-// The frames shown so far; null when the game is not running.
-const framesShown = async (page) => (await state(page))?.frames ?? null;
+// The frames shown so far and whether the game waits for input; null when the game is
+// not running.
+const progress = (page) => page.evaluate(() => (window.runewardState()
+  ? { frames: window.runewardState().frames, waiting: window.runewardWaiting() } : null));
 
-// Waits until the game has shown n more frames, or has shown none for a while (it waits
-// for input), as a script's "frames n" does, or has ended.
+// Waits until the game has shown n more frames or waits for input, as a script's
+// "frames n" does, or has ended.
 async function frames(page, n) {
-  const start = await framesShown(page);
+  const start = await progress(page);
   if (start === null) return;
-  let last = start;
-  let still = Date.now();
-  const deadline = Date.now() + 20000;
+  const deadline = Date.now() + 30000;
   for (;;) {
-    const now = await framesShown(page);
-    if (now === null) return;
-    if (now >= start + n) return;
-    if (now !== last) { last = now; still = Date.now(); }
-    if (Date.now() - still > 400) return;
+    const now = await progress(page);
+    if (now === null || now.frames >= start.frames + n || now.waiting) return;
     if (Date.now() > deadline) {
       const s = (await state(page)).state;
       throw new Error(`${n} frames did not come (map ${s.mapNumber}, playMode ${s.playMode}, ` +
@@ -58,9 +55,9 @@ async function frames(page, n) {
   }
 }
 
-// Waits until the game shows no frames for a while: it waits for a key.
+// Waits until the game waits for input, as a script's "idle" does.
 async function idle(page) {
-  await frames(page, 1e9);
+  await frames(page, Infinity);
 }
 
 // Plays lines of an input script in real time, with the page's keyboard.

@@ -191,6 +191,10 @@ class Checker {
         if (!problem.empty()) findings_.push_back({FindingName(picturePath), 0, problem});
       }
     }
+    if (!map.music.empty() && !Exists(In(dir, map.music + ".txt")) && !Exists(In("music", map.music + ".txt")))
+      findings_.push_back({script, line, where + ": tune \"" + map.music + "\" is neither " +
+                                             FindingName(In(dir, map.music + ".txt")) + " nor music/" + map.music +
+                                             ".txt; the map plays no music"});
     for (auto [value, key] : {std::pair{map.cloudy, "cloudy"}, {map.rainy, "rainy"}}) {
       if (value != 0 && value != 1)
         findings_.push_back({script, line, where + ": \"" + key + "\" other than 0 or 1 shows nothing"});

@@ -1,5 +1,6 @@
 #include "common/campaign_files.h"
 
+#include <optional>
 #include <regex>
 
 #include "flow/campaign_script.h"
@@ -102,8 +103,11 @@ const ScriptSetting* FindSetting(const std::string& lowerKey) {
 bool ReadSection(TextFile& reader, const std::string& file, int n, MapSettings& map,
                  std::vector<Finding>& out) {
   const std::string closing = Closing(n);
+  // An item read as a tune's name that the game reads as a key instead.
+  std::optional<TextItem> pending;
   for (;;) {
-    auto key = reader.ReadItem();
+    auto key = pending ? pending : reader.ReadItem();
+    pending.reset();
     if (!key) return false;
     if (key->text == closing) return true;
     const std::string lower = Lower(key->text);
@@ -117,6 +121,22 @@ bool ReadSection(TextFile& reader, const std::string& file, int n, MapSettings& 
     }
     if (setting->value == SettingValue::kNone) {
       map.*(setting->number) = 1;
+      continue;
+    }
+    if (setting->value == SettingValue::kTune) {
+      auto item = reader.ReadItem();
+      if (!item) return false;
+      if (item->text == closing) {
+        out.push_back({file, key->line, "key \"" + key->text + "\" has no value"});
+        return true;
+      }
+      if (IsScriptKey(item->text)) {
+        out.push_back({file, item->line, "tune \"" + item->text + "\" is named like a key, so the game reads it as "
+                                         "that key and plays no tune of that name"});
+        pending = item;
+      } else {
+        map.*(setting->text) = item->text;
+      }
       continue;
     }
     // The value item; a broken one is reported, and when it is the closing item the
@@ -172,6 +192,7 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
     current.orcLightenUp = current.trollLightenUp = 0;
     current.cloudy = current.rainy = 0;
     current.mapPicture.clear();
+    current.music.clear();
     if (!ReadSection(reader, file, n, current, out)) {
       out.push_back({file, line, Opening(n) + " is never closed by " + Closing(n)});
       break;

@@ -71,6 +71,15 @@ TEST_F(DataCheckerTest, AGoodDirectoryHasNoFindings) {
   for (const auto& f : findings) ADD_FAILURE() << FormatFinding(f);
 }
 
+TEST_F(DataCheckerTest, ATuneOfTheCampaignOrOfTheDataIsFound) {
+  Write("one/local.dat",
+        "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, final_door\r\nscreen-won, won\r\n"
+        "screen-lost, lost\r\nmusic, own\r\n[/MAP1]\r\n[MAP2]\r\nmusic, Shared\r\n[/MAP2]\r\n");
+  Write("one/own.txt", "tempo 100\r\n");
+  Write("music/shared.txt", "tempo 100\r\n");
+  for (const auto& f : CheckDataDirectory(root_)) ADD_FAILURE() << FormatFinding(f);
+}
+
 // A single map file is checked with its directory as the data directory: for the
 // objectives its campaign's script plays it for, or as a custom map.
 TEST_F(DataCheckerTest, MapFileAlone) {
@@ -238,7 +247,21 @@ INSTANTIATE_TEST_SUITE_P(
                         "screen-lost, lost\r\nmap-picture, floor.bmp\r\n[/MAP1]\r\n");
                 t.Write("one/floor.bmp", std::string("BM") + std::string(2000, '\0'));
               },
-              "one/floor.bmp: needs the 40-byte BMP header"}),
+              "one/floor.bmp: needs the 40-byte BMP header"},
+        Spoil{"TuneNamedLikeAKey",
+              [](DataCheckerTest& t) {
+                t.Write("one/local.dat",
+                        "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, item\r\nscreen-won, won\r\n"
+                        "screen-lost, lost\r\nmusic, Night\r\n[/MAP1]\r\n");
+              },
+              "one/local.dat:7: tune \"Night\" is named like a key"},
+        Spoil{"MissingTune",
+              [](DataCheckerTest& t) {
+                t.Write("one/local.dat",
+                        "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, item\r\nscreen-won, won\r\n"
+                        "screen-lost, lost\r\nmusic, nothere\r\n[/MAP1]\r\n");
+              },
+              "one/local.dat:1: map 1: tune \"nothere\" is neither one/nothere.txt nor music/nothere.txt"}),
     [](const ::testing::TestParamInfo<Spoil>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -268,7 +268,7 @@ class SdlHost final : public Host {
         if (!options_.script) HandleMouse(event);
         break;
       case SDL_TEXTINPUT:
-        if (!options_.script && HasKeySink() && typedTextWanted) typedWhileHooked += event.text.text;
+        if (!options_.script && HasKeySink() && editorInput) typedWhileHooked += event.text.text;
         if (!options_.script) {
           for (const char* p = event.text.text; *p; ++p) {
             if (static_cast<unsigned char>(*p) < 0x80) QueueTyped(std::string(1, *p));
@@ -307,13 +307,13 @@ class SdlHost final : public Host {
     pointer.y = at ? at->y : -1;
   }
 
-  // Keys the window keeps for itself (Alt+Enter, F11, F12) never reach the game, neither
+  // Keys the window keeps for itself (Alt+Enter, F9, F11, F12) never reach the game, neither
   // going down nor coming up. A key that went down as a host key comes up as one even
   // when Alt has been let go in between; an Enter that went down for the game comes up
   // for the game even when Alt was pressed meanwhile.
   bool HostKey(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
-    bool fKey = code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12;
+    bool fKey = code == SDL_SCANCODE_F9 || code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12;
     if (key.type == SDL_KEYUP) return hostKeysDown_.erase(code) > 0 || fKey;
     bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
     // A repeat belongs to whoever had the key's first press.
@@ -324,6 +324,8 @@ class SdlHost final : public Host {
     hostKeysDown_.insert(code);
     if (code == SDL_SCANCODE_F12) {
       TakeScreenshot();
+    } else if (code == SDL_SCANCODE_F9) {
+      if (options_.muteKey) options_.muteKey();
     } else {
       fullscreen_ = !fullscreen_;
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -338,6 +340,12 @@ class SdlHost final : public Host {
     // The keys of play go through the player's bindings, also while the game reads typed
     // keys, so that a key let go meanwhile is not taken as still held.
     std::vector<uint8_t> bytes = playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN);
+    if (HasKeySink() && editorInput) {
+      // The map editor's keys are the keys themselves.
+      bytes.clear();
+      if (pc && pc->extended) bytes.push_back(0xE0);
+      if (pc) bytes.push_back(key.type == SDL_KEYDOWN ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
+    }
     if (HasKeySink()) {
       for (uint8_t byte : bytes) SendKeyByte(byte);
       return;

@@ -37,6 +37,8 @@ struct SdlHostOptions {
   // Called at every poll before the window's events are read: lets a test work input
   // devices of its own (a virtual controller) in step with the game.
   std::function<void()> beforeEvents;
+  // F9, a key of the window like F11 and F12: mutes the sound and brings it back.
+  std::function<void()> muteKey;
 };
 
 // Opens the window; throws std::runtime_error when there is no display to open it on.

@@ -88,6 +88,7 @@ Keys in the selector:
                                   change it, Enter plays, Escape goes back)
   Escape                          quit
 Keys of the window:
+  F9                              sound off / on
   Alt+Enter, F11                  fullscreen on / off
   F12                             screenshot, saved in ~/.local/share/runeward/screenshots
 Game controllers: d-pad or left stick are the arrows; A strikes, B shoots, X casts,

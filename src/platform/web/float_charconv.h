@@ -5,6 +5,7 @@
 // printf, with the same results for the decimal numbers the game reads and writes
 // (plain "C" notation, shortest text that reads back as the same double).
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace std {
 
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
   // from_chars takes no blanks, no '+' and no hexadecimal; strtod would.
-  if (first == last || *first == ' ' || *first == '\t' || *first == '+' ||
+  if (first == last || isspace(static_cast<unsigned char>(*first)) || *first == '+' ||
       (last - first > 1 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))) {
     return {first, errc::invalid_argument};
   }

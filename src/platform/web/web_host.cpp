@@ -83,6 +83,9 @@ std::string WebHost::ReadTypedKey() {
 }
 
 void WebHost::Poll(bool blocked) {
+  // Waiting, as the page sees it while the host sleeps: blocked, and no key given to the
+  // game since it found itself blocked.
+  waiting_ = blocked;
   if (blocked) {
     display_.Show(*this);
     Sleep(kBlockedPollMs);
@@ -91,6 +94,7 @@ void WebHost::Poll(bool blocked) {
   }
   for (int event; (event = runeward_page_next_key()) >= 0;) {
     HandleKey(event & 0xFF, (event >> 8) & 1, (event >> 9) & 0x7F, (event >> 16) & 1);
+    waiting_ = false;
   }
 }
 

@@ -32,6 +32,9 @@ class WebHost final : public Host {
   // The picture on the page now, changed or not.
   void ShowNow() { display_.Show(*this, true); }
 
+  // True when the game's last poll found it waiting for input that had not come.
+  bool waitingForInput() const { return waiting_; }
+
   // One key event of the page: its USB HID usage (the page maps KeyboardEvent.code to
   // it), down or up, the character it types (0 for none) and whether Ctrl or Alt is
   // held. Public for the tests of the key handling.
@@ -46,6 +49,7 @@ class WebHost final : public Host {
   double lastFrame_ = 0;     // when the previous frame was shown
   double lastYield_ = 0;     // when the browser last had its turn
   double delayOwed_ = 0;     // delay units not slept yet, in ms
+  bool waiting_ = false;
   std::deque<std::string> typed_;
 };
 

@@ -74,8 +74,9 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The game being played, for the page's look at its state.
+// The game being played and its host, for the page's look at its state.
 const Game* liveGame = nullptr;
+const WebHost* liveHost = nullptr;
 
 void EndPage(const std::string& exit, const std::string& dump) {
   runeward_page_run_ended(exit.c_str(), dump.c_str());
@@ -95,6 +96,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runeward_live_dump() {
 // the game reads typed characters (the name entry) or is not running.
 extern "C" EMSCRIPTEN_KEEPALIVE int runeward_keyboard_hook() {
   return liveGame && liveGame->host.HasKeySink() ? 1 : 0;
+}
+
+// 1 while the game waits for input that has not come (as a script's `idle` waits for).
+extern "C" EMSCRIPTEN_KEEPALIVE int runeward_waiting_for_input() {
+  return liveHost && liveHost->waitingForInput() ? 1 : 0;
 }
 
 int main(int argc, char** argv) {
@@ -152,8 +158,10 @@ int main(int argc, char** argv) {
   }
 
   liveGame = &game;
+  liveHost = pageHost;
   RunEnd end = RunToEnd(game, "");
   liveGame = nullptr;
+  liveHost = nullptr;
   RemoveKeyboardHook(game);
   game.files.CloseAll();
 

@@ -65,7 +65,9 @@ class VirtualPad {
     desc.name = "Runeward test pad";
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) throw std::runtime_error(std::string("no virtual joystick: ") + SDL_GetError());
-    if (!SDL_IsGameController(index)) throw std::runtime_error("the virtual joystick has no mapping");
+    if (!SDL_IsGameController(index)) {
+      throw std::runtime_error("the virtual joystick has no game-controller mapping");
+    }
     joystick_ = SDL_JoystickOpen(index);
     if (!joystick_) throw std::runtime_error(std::string("cannot open it: ") + SDL_GetError());
     id_ = SDL_JoystickInstanceID(joystick_);
@@ -138,6 +140,9 @@ struct GamepadWindow : testing::BundledDataTest {
 };
 
 TEST_F(GamepadWindow, AVirtualControllerWalksStrikesWaitsAndLetsGoWhenUnplugged) {
+  // SDL holds back a controller's events while none of the program's windows has the
+  // keyboard's focus, and a bare virtual display may give it to none.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   Steps steps;
   SdlHostOptions options;
   options.scale = 1;
@@ -182,7 +187,11 @@ TEST_F(GamepadWindow, AVirtualControllerWalksStrikesWaitsAndLetsGoWhenUnplugged)
   steps.Add("walk down the corridor with the d-pad",
             [&] { pad.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); },
             [&] { return g.heroY == 3 && g.heroTargetY == 3; });
-  steps.Add("let go of the d-pad", [&] { walked = dump(); pad.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); },
+  steps.Add("let go of the d-pad",
+            [&] {
+              walked = dump();
+              pad.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+            },
             [&] { return !held(scan::kDown); });
   settle("the walk");
 
