@@ -1,5 +1,5 @@
-// The page around the game: loading, the picture and its scaling, the keyboard, the
-// player's files in IndexedDB, export and import, and the scripted runs of #script=URL.
+// The page around the game: loading, the picture and its scaling, the keyboard (its F9
+// goes to the sound, sound.js), the player's files in IndexedDB, export and import, and the scripted runs of #script=URL.
 'use strict';
 
 (function () {
@@ -78,6 +78,12 @@
       event.preventDefault();
       return;
     }
+    // F9 is the page's as in the window: the sound muted, or heard again.
+    if (event.code === 'F9') {
+      if (down && !event.repeat) RunewardSound.toggleMute();
+      event.preventDefault();
+      return;
+    }
     const usage = usages[event.code];
     if (usage === undefined || !running || scripted) return;
     // The browser's own keys (reload, developer tools, ...) stay the browser's.
@@ -145,8 +151,11 @@
     hideText() { textCanvas.hidden = true; },
     nextKey() { return keyQueue.length ? keyQueue.shift() : -1; },
     saveFiles,
+    soundStarted: () => RunewardSound.started(),
+    renderTune: (id, text) => RunewardSound.renderTune(id, text),
     runEnded(exit, dump) {
       running = false;
+      RunewardSound.end();
       document.getElementById('dump').textContent = dump;
       document.title = 'runeward: ' + exit;
       if (!scripted) {
@@ -166,6 +175,11 @@
     const text = UTF8ToString(Module._runeward_live_dump());
     return text ? JSON.parse(text) : null;
   };
+
+  // What the page has handed to Web Audio so far, and the sound controls' choices.
+  window.runewardSound = () => RunewardSound.state();
+  window.runewardSoundRecord = (count) => RunewardSound.record(count);
+  window.runewardSoundRecording = () => RunewardSound.recording();
 
   // True while the game waits for input that has not come.
   window.runewardWaiting = () =>
@@ -189,6 +203,7 @@
       if (seed !== null) words.push('--seed', seed);
     }
     running = true;
+    if (!scripted) RunewardSound.begin(Module);
     screenBox.focus();
     callMain(words);
   }

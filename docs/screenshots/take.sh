@@ -69,7 +69,7 @@ screen $work/night-rain.png
 EOF
 play "$work/menus.txt"
 
-# The tutorial's orc arena by day, just after the first blow, taken from the moves
+# The tutorial's orc dens by day, just after the first blow, taken from the moves
 # of the tutorial play-through; and its high-score table with the name typed.
 python3 - "$scripts" "$work" <<'EOF'
 import sys
@@ -78,7 +78,7 @@ import moves_to_script
 work = sys.argv[2]
 moves = open(sys.argv[1] + "/tutorial.moves", encoding="utf-8").read()
 day = moves[:moves.index("# Map 3")] + (
-    "3D 7R 2L SU\n> frames 30\n> screen %s/day.png\n" % work)
+    "5D 6R W SR\n> frames 30\n> screen %s/day.png\n" % work)
 open(work + "/day.txt", "w").write(moves_to_script.expand(day))
 table = moves.replace("> type x", "> screen %s/high-scores.png\n> type x" % work)
 open(work + "/table.txt", "w").write(moves_to_script.expand(table))

@@ -114,8 +114,14 @@ std::optional<int> KeyBindings::GameKeyOf(int usage) const {
 
 PlayKeys::PlayKeys(KeyBindings bindings) : bindings_(std::move(bindings)) {}
 
-std::vector<uint8_t> PlayKeys::Key(int usage, bool down) {
-  const std::optional<int> gameKey = bindings_.GameKeyOf(usage);
+std::vector<uint8_t> PlayKeys::Key(int usage, bool down, bool bound) {
+  std::optional<int> gameKey = bound ? bindings_.GameKeyOf(usage) : usage;
+  if (auto held = downAs_.find(usage); held != downAs_.end()) {
+    gameKey = held->second;
+    if (!down) downAs_.erase(held);
+  } else if (down) {
+    downAs_.emplace(usage, gameKey);
+  }
   if (!gameKey) return {};
   const std::optional<Set1Key> pc = Set1KeyOfUsbUsage(*gameKey);
   if (!pc) return {};

@@ -79,10 +79,13 @@ class PlayKeys {
   explicit PlayKeys(KeyBindings bindings = {});
 
   // The bytes for a key going down (again, while held: the keyboard's repeat) or up.
-  std::vector<uint8_t> Key(int usage, bool down);
+  // bound: the bindings apply (they do not where the keys are not those of play, as in
+  // the map editor). A key comes up as the key it went down as, bound or not.
+  std::vector<uint8_t> Key(int usage, bool down, bool bound = true);
 
  private:
   KeyBindings bindings_;
+  std::map<int, std::optional<int>> downAs_;  // keys held: the key the game saw, if any
   // For each entry of the game's key table (a set-1 code), the keys held down that stand
   // for it, each marked true when it stands for another key than itself.
   std::array<std::map<int, bool>, 128> holders_;

@@ -104,6 +104,9 @@ void SetNumber(Reading& r, const std::string& name, std::string_view value, int 
   field = number;
 }
 
+// A key's name in quotes. (Appended: g++ 12 at -O3 warns, wrongly, of "'" + string.)
+std::string QuotedKey(int key) { return std::string("'").append(NameOfKey(key)).append("'"); }
+
 std::string KeyList(const std::vector<int>& keys) {
   std::string list;
   for (int key : keys) list.append(list.empty() ? "" : ", ").append(NameOfKey(key));
@@ -178,7 +181,7 @@ void ShareOutKeys(Reading& r) {
       if (it == owner.end()) {
         kept.push_back(key);
       } else {
-        clashes.push_back("'" + NameOfKey(key) + "' is bound to " + name(it->second) +
+        clashes.push_back(QuotedKey(key) + " is bound to " + name(it->second) +
                           " on line " + std::to_string(r.bindingLine[it->second]) + " already");
       }
     }
@@ -208,7 +211,7 @@ void ShareOutKeys(Reading& r) {
       }
       const bool none = kept.empty() && bindings.KeysOf(action).back() == key;
       r.messages.emplace_back(r.bindingLine[it->second],
-                              "'" + NameOfKey(key) + "' is now the key of " + name(it->second) +
+                              QuotedKey(key) + " is now the key of " + name(it->second) +
                                   ", no longer of " + name(action) +
                                   (none ? ", which has no key left" : ""));
     }

@@ -2,8 +2,8 @@
 # The player's key bindings in a real window under a virtual X display: with walk-left
 # bound to A alone, an A held in the first map walks the hero left and reaches the game
 # as its Left key, while Left itself does nothing; a name typed into the high-score
-# table keeps its letters. A key bound to two actions is reported with the file and the
-# line.
+# table keeps its letters, and the map editor has the keys as they are. A key bound to
+# two actions is reported with the file and the line.
 set -euo pipefail
 game=$1
 data=$2
@@ -81,6 +81,41 @@ game_pid=
 [[ $status -eq 0 ]] || fail "the game ended with $status"
 grep -q '^as' "$work/data/tutorial/high.txt" ||
   fail "the typed name is not 'as': $(tr '\r\n' '|' <"$work/data/tutorial/high.txt")"
+
+# The map editor has the keys as they are: Left moves its cursor (it starts on the
+# hero's cell) and A picks the code 'a' without moving it.
+"$game" --data "$work/data" --edit tutorial/keys.dat --dump "$work/editor.json" \
+  >"$work/game-editor.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
+sleep 0.5
+for key in Left Left a; do
+  xdotool windowfocus --sync "$window" key "$key"
+  sleep 0.3
+done
+# Its test play (F5) has the player's keys again: A walks the hero left.
+xdotool windowfocus --sync "$window" key F5
+sleep 0.5
+xdotool windowfocus --sync "$window" keydown a
+sleep 2
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+xdotool keyup a || true
+[[ $status -eq 0 ]] || fail "the editor ended with $status"
+python3 - "$work/editor.json" <<'PY' || fail "the editor did not get its keys"
+import json, sys
+dump = json.load(open(sys.argv[1]))
+editor = dump["editor"]
+print("editor: cursor at", editor["cursorX"], editor["cursorY"], "code", editor["code"],
+      "message", editor["message"], "hero at", dump["state"]["heroX"], dump["state"]["heroY"],
+      "keysHeld", dump["keysHeld"])
+assert (editor["cursorX"], editor["cursorY"]) == (13, 7)
+assert editor["code"] == "a"
+assert dump["state"]["heroX"] < 15 and dump["state"]["heroY"] == 7
+assert dump["keysHeld"] == [75]
+PY
 
 grep -q "settings.ini:4: 'a' is bound to 'walk_left' on line 3 already; 'fast_on' keeps its default keys" \
   "$work/game-a.log" || fail "the key bound twice is not reported"

@@ -128,6 +128,25 @@ TEST(PlayKeys, ABoundKeyStandsForItsActionsKey) {
   }
 }
 
+TEST(PlayKeys, WhereTheBindingsDoNotApplyKeysAreThemselvesAndComeUpAsTheyWentDown) {
+  KeyBindings bindings;
+  bindings.Bind(Action("walk_left"), {Key("a")});
+  PlayKeys keys(bindings);
+  EXPECT_EQ(keys.Key(Key("a"), true, false), Bytes{0x1E});
+  EXPECT_EQ(keys.Key(Key("a"), false, false), Bytes{0x9E});
+  EXPECT_EQ(keys.Key(Key("left"), true, false), (Bytes{0xE0, 0x4B}));
+  EXPECT_EQ(keys.Key(Key("left"), false, false), (Bytes{0xE0, 0xCB}));
+  // Down in play, up in the editor (or the other way round): the game's key is let go.
+  EXPECT_EQ(keys.Key(Key("a"), true, true), (Bytes{0xE0, 0x4B}));
+  EXPECT_EQ(keys.Key(Key("a"), true, false), (Bytes{0xE0, 0x4B}));  // a repeat
+  EXPECT_EQ(keys.Key(Key("a"), false, false), (Bytes{0xE0, 0xCB}));
+  EXPECT_EQ(keys.Key(Key("a"), true, false), Bytes{0x1E});
+  EXPECT_EQ(keys.Key(Key("a"), false, true), Bytes{0x9E});
+  // A key that did nothing going down does nothing coming up.
+  EXPECT_EQ(keys.Key(Key("left"), true, true), Bytes{});
+  EXPECT_EQ(keys.Key(Key("left"), false, false), Bytes{});
+}
+
 TEST(PlayKeys, TwoKeysOfOneActionHoldItUntilBothAreUp) {
   KeyBindings bindings;
   bindings.Bind(Action("walk_left"), {Key("a"), Key("left")});

@@ -1,11 +1,12 @@
 // The browser build in a real headless Chromium: the page played with the keyboard as a
-// player plays it, a high score that outlives a reload, and the tutorial's input script
-// played through #script= to the same end as the desktop's headless run.
+// player plays it, a high score that outlives a reload, the sound it hands to Web Audio,
+// and the tutorial's input script played through #script= to the same end as the
+// desktop's headless run.
 //
 //   node page_test.js SITE REFERENCES SCRIPTS OUT
 //
 // SITE is the built site, REFERENCES holds the desktop headless runs' results
-// (selector.json, tutorial.json, tutorial.png; see run_tests.sh), SCRIPTS the input
+// (selector.json, title.wav, tutorial.json, tutorial.png; see run_tests.sh), SCRIPTS the input
 // scripts (tests/e2e/scripts), OUT gets the screenshots.
 'use strict';
 
@@ -22,7 +23,7 @@ const reference = (name) => JSON.parse(fs.readFileSync(path.join(references, nam
 // Script key names to the keys of puppeteer's keyboard.
 const keyNames = { esc: 'Escape', enter: 'Enter', space: 'Space', period: 'Period', up: 'ArrowUp',
   down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', kpplus: 'NumpadAdd',
-  kpminus: 'NumpadSubtract' };
+  kpminus: 'NumpadSubtract', f9: 'F9' };
 function keyOf(name) {
   const key = keyNames[name.toLowerCase()];
   if (key) return key;
@@ -93,6 +94,28 @@ function linesBetween(from, to) {
   return tutorialLines.slice(begin, end);
 }
 
+// The samples of a 16-bit mono WAV file.
+function wavSamples(file) {
+  const bytes = fs.readFileSync(file);
+  for (let at = 12; at + 8 <= bytes.length;) {
+    const size = bytes.readUInt32LE(at + 4);
+    if (bytes.toString('latin1', at, at + 4) === 'data') {
+      return new Int16Array(bytes.buffer.slice(bytes.byteOffset + at + 8,
+                                               bytes.byteOffset + at + 8 + size));
+    }
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(file + ' has no samples');
+}
+
+const sound = (page) => page.evaluate(() => window.runewardSound());
+
+// Waits until the page has handed Web Audio a stretch of silence (half a second).
+async function silence(page, what) {
+  await page.waitForFunction(() => window.runewardSound().silentRun >= 22050, { timeout: 20000 })
+    .catch(() => assert.fail(`silence ${what}`));
+}
+
 async function openPage(browser, url) {
   const page = await browser.newPage();
   const errors = [];
@@ -132,16 +155,17 @@ test('a player reaches the selector, plays the first map, and the high score out
     assert.equal(now.state.campaignDir, 'tutorial');
     assert.equal(now.state.mapNumber, 1);
     const start = [now.state.heroX, now.state.heroY];
-    const firstMoves = linesBetween('# 2D 4R', '# R 2U 4R');
+    const firstMoves = linesBetween('# 2D 4R', '# 9R');
     await play(page, firstMoves);
     now = await state(page);
-    // Two steps down and five right from where the hero starts, taking the first key.
-    assert.deepEqual([now.state.heroX, now.state.heroY], [start[0] + 5, start[1] + 2]);
+    // Two steps down and four right from where the hero starts, taking the first key.
+    assert.deepEqual([now.state.heroX, now.state.heroY], [start[0] + 4, start[1] + 2]);
+    assert.equal(now.state.keys, 1, 'the first key taken');
     await page.screenshot({ path: path.join(out, 'tutorial.png') });
 
     // The rest of map 1 wins it (100 points and its treasures), the won picture waits
     // for a key; then Escape leaves the campaign for the high-score table.
-    await play(page, linesBetween('# R 2U 4R', '# 24R'));
+    await play(page, linesBetween('# 9R', '# 27R'));
     now = await state(page);
     assert.equal(now.state.mapNumber, 2, 'map 1 won');
     const score = now.state.score;
@@ -176,6 +200,85 @@ test('a player reaches the selector, plays the first map, and the high score out
   }
 });
 
+test('the sound starts with the first key and plays the title tune, the effects and F9 as the ' +
+     'desktop does', { timeout: 180000 }, async () => {
+  const profile = newProfile();
+  const browser = await launch(profile);
+  try {
+    const { page, errors } = await openPage(browser, server.url + '/');
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    await page.evaluate(() => window.runewardSoundRecord(2 * 44100));
+    // The intro waits for a key: nothing has been handed to Web Audio, and there is no
+    // audio context to hand it to.
+    await play(page, ['idle']);
+    let heard = await sound(page);
+    assert.equal(heard.running, 'none', 'no audio context before a key or click');
+    assert.equal(heard.samples, 0, 'samples handed before a key or click');
+
+    // The first key starts it: the title tune from its start, as the desktop's mixer
+    // renders it (the synthesizer's floating point may round a sample the other way).
+    await play(page, ['tap Enter']);
+    await page.waitForFunction(() => window.runewardSound().recorded === 2 * 44100,
+                               { timeout: 20000 });
+    heard = await sound(page);
+    assert.equal(heard.running, 'running');
+    const shown = await page.evaluate(() => window.runewardSoundRecording());
+    const all = wavSamples(path.join(references, 'title.wav'));
+    const desktop = all.subarray(all.findIndex((v) => v !== 0));
+    const browserStart = shown.findIndex((v) => v !== 0);
+    // The tune begins at once, or at a later callback when its worker is still rendering.
+    assert.ok(browserStart >= 0 && shown.length - browserStart >= 44100,
+              `the tune starts at sample ${browserStart}`);
+    let far = 0;
+    for (let i = browserStart; i < shown.length; ++i) {
+      if (Math.abs(shown[i] - desktop[i - browserStart]) > 2) ++far;
+    }
+    assert.equal(far, 0, 'samples of the title tune unlike the desktop\'s');
+
+    // With the music turned down on the page, the hero standing still is silent and a
+    // blow is heard.
+    await page.evaluate(() => {
+      const slider = document.getElementById('music-volume');
+      slider.value = 0;
+      slider.dispatchEvent(new Event('input'));
+    });
+    await play(page, ['frames 1', 'idle', 'tap Enter', 'frames 3', 'tap Enter', 'frames 5']);
+    assert.equal((await state(page)).state.mapNumber, 1);
+    const strike = async () => {
+      const before = (await state(page)).sounds.length;
+      await play(page, ['press space', 'tap right', 'release space', 'frames 2']);
+      const started = (await state(page)).sounds.slice(before).map((s) => s.name);
+      assert.ok(started.some((name) => name.startsWith('blow')), `a blow among ${started}`);
+    };
+    await silence(page, 'while the hero stands still');
+    heard = await sound(page);
+    await strike();
+    await page.waitForFunction((n) => window.runewardSound().nonZero > n, { timeout: 10000 },
+                               heard.nonZero).catch(() => assert.fail('the blow is not heard'));
+
+    // F9 mutes the page, not the game: the next blow is started and not heard.
+    await play(page, ['tap f9']);
+    await silence(page, 'after the blow');
+    heard = await sound(page);
+    assert.equal(heard.muted, true);
+    await strike();
+    await page.waitForFunction((n) => window.runewardSound().samples > n, { timeout: 10000 },
+                               heard.samples + 44100);
+    assert.equal((await sound(page)).nonZero, heard.nonZero, 'samples heard while muted');
+    assert.equal(await page.$eval('#mute', (e) => e.textContent), 'Sound off (F9)');
+
+    // The page keeps the choices: after a reload the sound is still off, the music down.
+    await page.reload();
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    heard = await sound(page);
+    assert.deepEqual([heard.muted, heard.music, heard.sound], [true, 0, 100]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
 test('the tutorial script through #script= ends as the desktop headless run does',
      { timeout: 180000 }, async () => {
   const profile = newProfile();
@@ -183,8 +286,13 @@ test('the tutorial script through #script= ends as the desktop headless run does
   try {
     const { page, errors } = await openPage(
       browser, server.url + '/#script=test/scripts/tutorial.txt&seed=11');
+    // A key on the page changes nothing of a scripted run, and starts no sound.
+    await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+    await page.keyboard.press('Enter');
     await page.waitForFunction(() => /^runeward: (?!running)/.test(document.title),
                                { timeout: 150000, polling: 100 });
+    const heard = await page.evaluate(() => window.runewardSound());
+    assert.deepEqual([heard.running, heard.samples], ['none', 0], 'a scripted run is silent');
     const dump = JSON.parse(await page.$eval('#dump', (e) => e.textContent));
     assert.deepEqual(dump, reference('tutorial.json'));
 

@@ -29,7 +29,8 @@ if [[ -z "${RUNEWARD_NATIVE_BUILD:-}" ]]; then
 fi
 RUNEWARD_WEB_DATA=$native/data RUNEWARD_WERROR=ON scripts/web.sh --build-only
 
-# What the desktop headless runs end in: the selector, and the tutorial played through.
+# What the desktop headless runs end in: the selector (and how it sounds), and the
+# tutorial played through.
 work=build-web/test
 rm -rf "$work"
 mkdir -p "$work/references"
@@ -42,6 +43,8 @@ run_on_fresh_data() {
 }
 printf 'idle\ntap Enter\nframes 1\nidle\ntap Enter\nframes 3\n' >"$work/selector.txt"
 run_on_fresh_data --script "$work/selector.txt" --dump "$work/references/selector.json"
+# The title tune as the desktop's mixer plays it, without the effects.
+run_on_fresh_data --script "$work/selector.txt" --sound-volume 0 --audio-out "$work/references/title.wav"
 run_on_fresh_data --script "$scripts/tutorial.txt" --dump "$work/references/tutorial.json" \
   --screen-out "$work/references/tutorial.png"
 # A campaign to import: the tutorial under a name of its own, deflated, as archivers make.

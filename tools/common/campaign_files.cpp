@@ -15,8 +15,9 @@ const std::array<const char*, 7> kObjectives = {"killer",     "leave_east",  "le
 std::string FormatFinding(const Finding& finding) {
   std::string where = finding.file;
   if (finding.line > 0) {
-    where += ":" + std::to_string(finding.line);
-    if (finding.column > 0) where += ":" + std::to_string(finding.column);
+    // Appended: g++ 12 at -O3 warns, wrongly, of ":" + string.
+    where.append(":").append(std::to_string(finding.line));
+    if (finding.column > 0) where.append(":").append(std::to_string(finding.column));
   }
   return where + ": " + (finding.severity == Severity::kWarning ? "warning: " : "") + finding.message;
 }
@@ -281,7 +282,7 @@ MapRows ParseMapFile(Files& files, const std::string& dosPath, std::vector<Findi
   MapRows rows;
   for (auto& row : rows) {
     auto item = reader.ReadItem();
-    row = FixedWidth(item ? item->text : std::string(), kMapWidth);
+    row = FixedWidth(item ? std::string_view(item->text) : std::string_view(), kMapWidth);
   }
   return rows;
 }

@@ -338,14 +338,10 @@ class SdlHost final : public Host {
     if (HostKey(key) || options_.script) return;
     std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
     // The keys of play go through the player's bindings, also while the game reads typed
-    // keys, so that a key let go meanwhile is not taken as still held.
-    std::vector<uint8_t> bytes = playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN);
-    if (HasKeySink() && editorInput) {
-      // The map editor's keys are the keys themselves.
-      bytes.clear();
-      if (pc && pc->extended) bytes.push_back(0xE0);
-      if (pc) bytes.push_back(key.type == SDL_KEYDOWN ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
-    }
+    // keys, so that a key let go meanwhile is not taken as still held. The map editor
+    // has the keys as they are; a key comes up as the key it went down as.
+    std::vector<uint8_t> bytes =
+        playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN, !editorInput);
     if (HasKeySink()) {
       for (uint8_t byte : bytes) SendKeyByte(byte);
       return;

@@ -24,6 +24,7 @@
 #include "platform/data_location.h"
 #include "platform/input_script.h"
 #include "platform/screen_png.h"
+#include "platform/web/web_audio.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_script_host.h"
 
@@ -144,8 +145,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The player's game is heard; a scripted run stays silent, as a headless run does.
+  std::unique_ptr<WebAudio> pageAudio;
+  if (pageHost) pageAudio = std::make_unique<WebAudio>(dataDir, std::cerr);
+
   Game game(*host, dataDir);
   game.fixedSeed = seed;
+  game.audio = pageAudio.get();
   if (pageHost) game.files.afterChange = [] { runeward_page_save_files(); };
   if (scriptHost) {
     scriptHost->script()->SetOutputs(ScriptRunner::Outputs{
