@@ -28,3 +28,7 @@ scripts/package-test.sh
 
 # The browser build and its tests in headless Chromium, on the g++ build's program and data.
 RUNEWARD_NATIVE_BUILD=build-test-gcc tests/web/run_tests.sh
+
+# The Windows build, cross-compiled, its tests under Wine and the tutorial compared with
+# the g++ build's.
+RUNEWARD_LINUX_BUILD=build-test-gcc scripts/windows.sh

@@ -25,6 +25,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/input_script.h"
 #include "platform/program_exit.h"
+#include "platform/program_start.h"
 #include "platform/recorder.h"
 #include "platform/screen_png.h"
 #include "platform/sdl/sdl_audio.h"
@@ -32,6 +33,7 @@
 #include "platform/sdl/sdl_player_options.h"
 #include "platform/sdl/sound_options.h"
 #include "platform/user_dirs.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -62,16 +64,49 @@ std::string JoinWords(const std::vector<std::string>& words) {
   return tail;
 }
 
+// CLI11's own checks read a name in the system's narrow code page; these read UTF-8.
+const CLI::Validator kExistingDirectory(
+    [](std::string& name) {
+      std::error_code error;
+      return std::filesystem::is_directory(PathFromUtf8(name), error) ? std::string()
+                                                                       : "Directory does not exist: " + name;
+    },
+    "DIR");
+const CLI::Validator kExistingFile(
+    [](std::string& name) {
+      std::error_code error;
+      return std::filesystem::is_regular_file(PathFromUtf8(name), error) ? std::string()
+                                                                          : "File does not exist: " + name;
+    },
+    "FILE");
+
+// The data directory of a run without --data.
+std::filesystem::path DefaultDataDir(const UserDirs& userDirs) {
+#ifdef _WIN32
+  // The game's data lies beside the program, in the ZIP as in the build.
+  return DataDirBesideProgram(ExecutableDir() / "data", userDirs.DataCopy());
+#else
+  return DataDirToPlay(RUNEWARD_DEFAULT_DATA, RUNEWARD_INSTALLED_DATA, RUNEWARD_INSTALLED_BINDIR,
+                       userDirs.DataCopy(), RUNEWARD_DATA_FROM_BINDIR);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The arguments in UTF-8, whatever the system gave.
+  std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  std::vector<char*> argumentPointers{argc > 0 ? argv[0] : nullptr};
+  for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
   Options options;
   CLI::App app{"Runeward, a tile-based action adventure.", "runeward"};
+  // The same options on every system: on Windows CLI11 would also take "/name" as one.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("runeward ") + RUNEWARD_VERSION);
   app.add_option("--data", options.dataDir,
                  "the game's data directory; the game's paths are relative to it")
       ->type_name("DIR")
-      ->check(CLI::ExistingDirectory);
+      ->check(kExistingDirectory);
   app.add_option("--seed", options.seed,
                  "seed the random generator with N instead of the clock")
       ->type_name("N");
@@ -80,7 +115,7 @@ int main(int argc, char** argv) {
   app.add_option("--script", options.scriptPath,
                  "take the input from an input script; implies --headless without --window")
       ->type_name("FILE")
-      ->check(CLI::ExistingFile);
+      ->check(kExistingFile);
   app.add_option("--dump", options.dumpPath, "write the state dump to FILE when the run ends")
       ->type_name("FILE");
   app.add_option("--screen-out", options.screenPath,
@@ -106,7 +141,7 @@ int main(int argc, char** argv) {
       ->type_name("");
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? kExitOk : kExitBadCommandLine;
   }
@@ -114,7 +149,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<ScriptRunner> runner;
   if (!options.scriptPath.empty()) {
     try {
-      runner = std::make_unique<ScriptRunner>(LoadScript(options.scriptPath));
+      runner = std::make_unique<ScriptRunner>(LoadScript(PathFromUtf8(options.scriptPath)));
     } catch (const ScriptError& e) {
       std::cerr << "runeward: " << options.scriptPath << ": " << e.what() << '\n';
       return kExitBadCommandLine;
@@ -130,10 +165,7 @@ int main(int argc, char** argv) {
   const UserDirs userDirs = UserDirsOfThisProcess();
   if (options.dataDir.empty()) {
     try {
-      options.dataDir = DataDirToPlay(RUNEWARD_DEFAULT_DATA, RUNEWARD_INSTALLED_DATA,
-                                      RUNEWARD_INSTALLED_BINDIR, userDirs.DataCopy(),
-                                      RUNEWARD_DATA_FROM_BINDIR)
-                            .string();
+      options.dataDir = Utf8Of(DefaultDataDir(userDirs));
     } catch (const std::exception& e) {
       std::cerr << "runeward: " << e.what() << '\n';
       return kExitFailed;
@@ -180,17 +212,17 @@ int main(int argc, char** argv) {
     }
   }
 
-  Game game(*host, options.dataDir);
+  Game game(*host, PathFromUtf8(options.dataDir));
   game.fixedSeed = options.seed;
   if (headlessAudio) game.audio = headlessAudio.get();
   if (windowAudio) game.audio = windowAudio.get();
   game.editMap = EditCustomMap;
   if (script) {
     script->SetOutputs(ScriptRunner::Outputs{
-        .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, file); },
+        .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, PathFromUtf8(file)); },
         .writeDump =
             [&](const std::string& file) {
-              WriteStateDump(game, file, kExitRunning, game.errorMessage);
+              WriteStateDump(game, PathFromUtf8(file), kExitRunning, game.errorMessage);
             },
     });
   }
@@ -225,15 +257,17 @@ int main(int argc, char** argv) {
 
   int status = end.status;
   try {
-    if (!options.dumpPath.empty()) WriteStateDump(game, options.dumpPath, end.exit, end.error);
-    if (!options.screenPath.empty()) WriteScreenFile(*host, options.screenPath);
+    if (!options.dumpPath.empty()) {
+      WriteStateDump(game, PathFromUtf8(options.dumpPath), end.exit, end.error);
+    }
+    if (!options.screenPath.empty()) WriteScreenFile(*host, PathFromUtf8(options.screenPath));
     if (headlessAudio) {
-      std::ofstream out(sound.audioOut, std::ios::binary | std::ios::trunc);
+      std::ofstream out(PathFromUtf8(sound.audioOut), std::ios::binary | std::ios::trunc);
       out << audio::EncodeWav(audio::Pcm{headlessAudio->Samples()});
       if (!out.flush()) throw std::runtime_error("cannot write " + sound.audioOut);
     }
     if (recorder) {
-      std::ofstream out(player.recordPath, std::ios::binary);
+      std::ofstream out(PathFromUtf8(player.recordPath), std::ios::binary);
       // Not stopped by the game: ended by the frame limit or by a script that ran out.
       const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&
                                end.exit != ExitName(ExitReason::kScriptEnd);

@@ -7,6 +7,7 @@
 #include "audio/wav.h"
 #include "platform/dos_path.h"
 #include "platform/program_exit.h"
+#include "platform/utf8_path.h"
 
 namespace runeward::audio {
 
@@ -49,7 +50,7 @@ const std::vector<int16_t>& SoundBank::Load(const std::filesystem::path& file) {
   if (pcm) {
     at->second = std::move(pcm->samples);
   } else {
-    problems_ << "runeward: " << file.string() << ": " << problem << "; that sound stays silent\n";
+    problems_ << "runeward: " << Utf8Of(file) << ": " << problem << "; that sound stays silent\n";
   }
   return at->second;
 }
@@ -70,7 +71,7 @@ std::span<const int16_t> SoundBank::Effect(Sound sound, const std::string& campa
       chosen = &kSilence;
       // Reported once for the whole data directory, not once for every campaign.
       if (files_.try_emplace(dataDir_ / "sounds" / name).second) {
-        problems_ << "runeward: " << (dataDir_ / "sounds" / name).string()
+        problems_ << "runeward: " << Utf8Of(dataDir_ / "sounds" / name)
                   << " is missing; that sound stays silent\n";
       }
     }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/utf8_path.h"
 #include "world/sparks.h"
 
 namespace runeward {
@@ -138,7 +139,7 @@ void WriteStateDump(const Game& g, const std::filesystem::path& path, std::strin
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << StateDump(g, exit, error).dump(2) << '\n';
   out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + Utf8Of(path));
 }
 
 }  // namespace runeward

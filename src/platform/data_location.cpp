@@ -6,6 +6,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/program_start.h"
+#include "platform/utf8_path.h"
+
 namespace runeward {
 
 namespace fs = std::filesystem;
@@ -39,10 +42,10 @@ bool CanWriteIn(const fs::path& dir) {
 int RefreshDataCopy(const fs::path& source, const fs::path& copy) {
   std::error_code error;
   if (!fs::is_directory(source, error)) {
-    throw std::runtime_error("the game's data is missing: " + source.string());
+    throw std::runtime_error("the game's data is missing: " + Utf8Of(source));
   }
   fs::create_directories(copy, error);
-  if (error) throw std::runtime_error("cannot make " + copy.string() + ": " + error.message());
+  if (error) throw std::runtime_error("cannot make " + Utf8Of(copy) + ": " + error.message());
   int copied = 0;
   for (auto it = fs::recursive_directory_iterator(source, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
@@ -59,12 +62,12 @@ int RefreshDataCopy(const fs::path& source, const fs::path& copy) {
       }
     }
     if (error) {
-      throw std::runtime_error("cannot copy the game's data to " + target.string() + ": " +
+      throw std::runtime_error("cannot copy the game's data to " + Utf8Of(target) + ": " +
                                error.message());
     }
   }
   if (error) {
-    throw std::runtime_error("cannot read the game's data in " + source.string() + ": " +
+    throw std::runtime_error("cannot read the game's data in " + Utf8Of(source) + ": " +
                              error.message());
   }
   return copied;
@@ -74,12 +77,12 @@ fs::path DataDirToPlay(const fs::path& buildData, const fs::path& configuredData
                        const fs::path& installedBinDir, const fs::path& userCopy,
                        const fs::path& dataFromBinDir) {
   std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  bool runningInstalled = !error && fs::equivalent(self.parent_path(), installedBinDir, error);
+  const fs::path selfDir = ExecutableDir();
+  bool runningInstalled = !selfDir.empty() && fs::equivalent(selfDir, installedBinDir, error);
   runningInstalled = runningInstalled && !error;
   fs::path installedData = configuredData;
-  if (!runningInstalled && !self.empty() && !dataFromBinDir.empty()) {
-    const fs::path beside = (self.parent_path() / dataFromBinDir).lexically_normal();
+  if (!runningInstalled && !selfDir.empty() && !dataFromBinDir.empty()) {
+    const fs::path beside = (selfDir / dataFromBinDir).lexically_normal();
     if (fs::is_directory(beside, error)) {
       installedData = beside;
       runningInstalled = true;
@@ -97,8 +100,22 @@ fs::path DataDirToPlay(const fs::path& buildData, const fs::path& configuredData
   if (userCopy.empty() || (bundled != installedData && CanWriteIn(bundled))) return bundled;
   int copied = RefreshDataCopy(bundled, userCopy);
   if (copied > 0) {
-    std::cerr << "runeward: copied " << copied << " file(s) of " << bundled.string() << " to "
-              << userCopy.string() << " to play there\n";
+    std::cerr << "runeward: copied " << copied << " file(s) of " << Utf8Of(bundled) << " to "
+              << Utf8Of(userCopy) << " to play there\n";
+  }
+  return userCopy;
+}
+
+fs::path DataDirBesideProgram(const fs::path& programData, const fs::path& userCopy) {
+  std::error_code error;
+  if (userCopy.empty() || fs::equivalent(programData, userCopy, error)) return programData;
+  if (!fs::is_directory(programData, error)) {
+    return fs::is_directory(userCopy, error) ? userCopy : programData;
+  }
+  const int copied = RefreshDataCopy(programData, userCopy);
+  if (copied > 0) {
+    std::cerr << "runeward: copied " << copied << " file(s) of the game's data to "
+              << Utf8Of(userCopy) << " to play there\n";
   }
   return userCopy;
 }

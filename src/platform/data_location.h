@@ -39,4 +39,11 @@ std::filesystem::path DataDirToPlay(const std::filesystem::path& buildData,
                                     const std::filesystem::path& userCopy,
                                     const std::filesystem::path& dataFromBinDir = {});
 
+// The data directory of a run without --data on Windows, where the game's data lies in
+// programData beside the program: the player's copy in userCopy, brought up to date
+// first, so that high scores and converted tilesets stay with the player; programData
+// itself when the game is portable (userCopy is programData) or has no place for a copy.
+std::filesystem::path DataDirBesideProgram(const std::filesystem::path& programData,
+                                           const std::filesystem::path& userCopy);
+
 }  // namespace runeward

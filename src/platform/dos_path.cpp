@@ -6,6 +6,7 @@
 
 #include "platform/program_exit.h"
 #include "platform/text.h"
+#include "platform/utf8_path.h"
 
 namespace runeward {
 namespace fs = std::filesystem;
@@ -24,14 +25,20 @@ bool SameWithoutCase(const std::string& a, const std::string& b) {
 // no such name (or is not a directory at all).
 std::optional<std::string> NameOnDisk(const fs::path& dir, const std::string& component) {
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(dir / component, ec))) return component;
+  const bool exists = fs::exists(fs::symlink_status(dir / PathFromUtf8(component), ec));
+  // Where the system itself ignores case, that the name exists does not tell how it is
+  // written on disk: the listing does.
+  if (exists && !kHostNamesIgnoreCase) return component;
   std::optional<std::string> found;
   fs::directory_iterator it(dir, ec);
-  if (ec) return std::nullopt;
+  if (ec) return exists ? std::optional<std::string>(component) : std::nullopt;
   for (const fs::directory_entry& entry : it) {
-    std::string name = entry.path().filename().string();
+    std::string name = Utf8Of(entry.path().filename());
+    if (name == component) return name;
     if (SameWithoutCase(name, component) && (!found || name < *found)) found = std::move(name);
   }
+  // A name that matches only by the system's own rules of case (beyond ASCII).
+  if (!found && exists) return component;
   return found;
 }
 
@@ -63,14 +70,32 @@ std::vector<std::string> CheckedComponents(const std::string& dosPath) {
   if (dosPath.front() == '\\' || dosPath.find(':') != std::string::npos) {
     throw FileError("Path not found", dosPath);
   }
-  return Components(dosPath);
+  std::vector<std::string> parts = Components(dosPath);
+  if constexpr (kHostReservesDeviceNames) {
+    for (const std::string& part : parts) {
+      if (IsDeviceName(part)) throw FileError("Bad file name or number", dosPath);
+    }
+  }
+  return parts;
 }
 
 }  // namespace
 
+bool IsDeviceName(const std::string& component) {
+  // The name counts without its extension and without blanks before the extension.
+  std::string base = component.substr(0, component.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = LowerChar(c);
+  for (const char* device : {"con", "prn", "aux", "nul", "clock$", "conin$", "conout$"}) {
+    if (base == device) return true;
+  }
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
 fs::path DosPathAsWritten(const fs::path& dataDir, const std::string& dosPath) {
   fs::path result = dataDir;
-  for (const std::string& component : CheckedComponents(dosPath)) result /= component;
+  for (const std::string& component : CheckedComponents(dosPath)) result /= PathFromUtf8(component);
   return result;
 }
 
@@ -81,7 +106,7 @@ fs::path ResolveDosPath(const fs::path& dataDir, const std::string& dosPath) {
     std::optional<std::string> name;
     if (onDisk) name = NameOnDisk(result, component);
     onDisk = name.has_value();
-    result /= name ? *name : component;
+    result /= PathFromUtf8(name ? *name : component);
   }
   return result;
 }

@@ -21,6 +21,10 @@ namespace runeward {
 // Refused with "Bad file name or number": an empty path, and a path holding '/' or
 // NUL. The host would take '/' as a separator and NUL as the end of the name, so the
 // file reached would not be the one named; such names never come from DOS data.
+//
+// On Windows a component that names a device (CON, NUL, COM1, LPT1... with or without an
+// extension) is refused with "Bad file name or number" too: Windows would open the
+// device wherever the path points, not a file in the data directory.
 std::filesystem::path ResolveDosPath(const std::filesystem::path& dataDir,
                                      const std::string& dosPath);
 
@@ -29,5 +33,18 @@ std::filesystem::path ResolveDosPath(const std::filesystem::path& dataDir,
 // reader can try it first and spare the look-up of every component.
 std::filesystem::path DosPathAsWritten(const std::filesystem::path& dataDir,
                                        const std::string& dosPath);
+
+// True for a name that Windows takes as a device in any folder.
+bool IsDeviceName(const std::string& component);
+
+// What the host's file names are like: on Windows names are found without regard to
+// case, and device names are reserved in every folder.
+#ifdef _WIN32
+inline constexpr bool kHostReservesDeviceNames = true;
+inline constexpr bool kHostNamesIgnoreCase = true;
+#else
+inline constexpr bool kHostReservesDeviceNames = false;
+inline constexpr bool kHostNamesIgnoreCase = false;
+#endif
 
 }  // namespace runeward

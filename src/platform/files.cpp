@@ -1,42 +1,20 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <system_error>
 #include <utility>
 
+#include "platform/files_host.h"
 #include "platform/program_exit.h"
 
 namespace runeward {
 namespace fs = std::filesystem;
+using host_files::ErrorName;
+using host_files::TryOpenForReading;
 
 namespace {
-
-// The DOS error that stands for a failed host call.
-std::string ErrorName(int err) {
-  switch (err) {
-    case ENOENT:
-      return "File not found";
-    case ENOTDIR:
-      return "Path not found";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return "Disk full";
-    case ENAMETOOLONG:
-    case EMFILE:
-    case ENFILE:
-      return "Bad file name or number";
-    default:  // EACCES, EPERM, EROFS, EISDIR, EBUSY and the rest
-      return "Permission denied";
-  }
-}
 
 bool IsDirectory(const fs::path& path) {
   std::error_code ec;
@@ -64,34 +42,6 @@ void RequireCreatable(const fs::path& path, const std::string& dosPath) {
   if (IsDirectory(path)) throw FileError("Permission denied", dosPath);
 }
 
-// Opens an existing file to read: one open and one status call, the checks of
-// RequireExisting only once the open has failed. Only a plain file can be read: a
-// directory, a device or a pipe (which could keep the game waiting for ever) is
-// "Permission denied". A binary reader reads in large pieces and goes unbuffered, so
-// that its bytes are read straight into place.
-// Nothing when no file is there (or a directory on the way is missing).
-std::FILE* TryOpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return nullptr;
-    throw FileError(ErrorName(err), dosPath);
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw FileError("Permission denied", dosPath);
-  }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    const int err = errno;
-    ::close(fd);
-    throw FileError(ErrorName(err), dosPath);
-  }
-  if (!buffered) std::setvbuf(file, nullptr, _IONBF, 0);
-  return file;
-}
-
 // The file of a DOS path, opened to read: under its name as written when it is there,
 // else as ResolveDosPath finds it without regard to case.
 std::FILE* OpenForReading(const fs::path& dataDir, const std::string& dosPath, bool buffered) {
@@ -102,94 +52,6 @@ std::FILE* OpenForReading(const fs::path& dataDir, const std::string& dosPath, b
   if (std::FILE* file = TryOpenForReading(path, dosPath, buffered)) return file;
   RequireExisting(path, dosPath);
   throw FileError("File not found", dosPath);
-}
-
-// Opens for reading and writing, creating the file with length 0 when it is missing.
-// A file that may only be read is opened read-only, and writing to it is refused later.
-std::FILE* OpenOrCreate(const fs::path& path, const std::string& dosPath, bool& readOnly) {
-  RequireCreatable(path, dosPath);
-  readOnly = false;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0 && (errno == EACCES || errno == EROFS) && Exists(path)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    readOnly = true;
-  }
-  if (fd < 0) throw FileError(ErrorName(errno), dosPath);
-  std::FILE* file = ::fdopen(fd, readOnly ? "rb" : "r+b");
-  if (!file) {
-    const int err = errno;
-    ::close(fd);
-    throw FileError(ErrorName(err), dosPath);
-  }
-  return file;
-}
-
-struct NewFile {
-  std::FILE* file = nullptr;
-  fs::path path;
-};
-
-// A new, empty file in the directory of target, under a name no other file has, that
-// will replace target once it is complete. It takes the permissions of the file it
-// replaces.
-NewFile CreateBeside(const fs::path& target, const std::string& dosPath) {
-  RequireCreatable(target, dosPath);
-  struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && ::access(target.c_str(), W_OK) != 0) throw FileError("Permission denied", dosPath);
-
-  static std::atomic<unsigned> counter{0};
-  for (;;) {
-    // Built by appending: g++ 12 at -O3 warns (-Wrestrict, wrongly) about "." + string.
-    std::string name = ".";
-    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-    name.append(".").append(std::to_string(counter++)).append(".tmp~");
-    const fs::path path = target.parent_path() / name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw FileError(ErrorName(errno), dosPath);
-    }
-    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-      const int err = errno;
-      ::close(fd);
-      ::unlink(path.c_str());
-      throw FileError(ErrorName(err), dosPath);
-    }
-    return {file, path};
-  }
-}
-
-void Discard(std::FILE* file, const fs::path& tempPath) {
-  std::fclose(file);
-  ::unlink(tempPath.c_str());
-}
-
-// Makes a rename inside dir survive a crash of the machine; a failure only loses that.
-void SyncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
-// Completes a new file and renames it over target. Until the rename the old file is
-// untouched; on any failure the new file is removed and the old one stays.
-void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& target,
-                const std::string& dosPath) {
-  int err = 0;
-  if (std::ferror(file)) err = EIO;
-  if (!err && std::fflush(file) != 0) err = errno;
-  if (!err && ::fsync(::fileno(file)) != 0) err = errno;
-  if (std::fclose(file) != 0 && !err) err = errno;
-  if (!err && std::rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(tempPath.c_str());
-    throw FileError(err == EIO ? "Disk full" : ErrorName(err), dosPath);
-  }
-  SyncDirectory(target.parent_path());
 }
 
 void CheckChannelNumber(int channel, const std::string& dosPath) {
@@ -223,7 +85,8 @@ void Files::Open(int channel, const std::string& dosPath, OpenMode mode) {
     case OpenMode::kReadText:  // opened above
       break;
     case OpenMode::kWriteText: {
-      NewFile created = CreateBeside(path, dosPath);
+      RequireCreatable(path, dosPath);
+      host_files::NewFile created = host_files::CreateBeside(path, dosPath);
       opened.file = created.file;
       opened.tempPath = std::move(created.path);
       opened.target = path;
@@ -231,7 +94,8 @@ void Files::Open(int channel, const std::string& dosPath, OpenMode mode) {
     }
     case OpenMode::kRandomAccess:
     case OpenMode::kBinary:
-      opened.file = OpenOrCreate(path, dosPath, opened.readOnly);
+      RequireCreatable(path, dosPath);
+      opened.file = host_files::OpenOrCreate(path, dosPath, opened.readOnly);
       break;
   }
   channels_.emplace(channel, std::move(opened));
@@ -254,7 +118,7 @@ void Files::Close(int channel) {
   Channel closing = std::move(it->second);
   channels_.erase(it);
   if (closing.mode == OpenMode::kWriteText) {
-    PutInPlace(closing.file, closing.tempPath, closing.target, closing.dosPath);
+    host_files::PutInPlace(closing.file, closing.tempPath, closing.target, closing.dosPath);
   } else {
     // Binary writes are flushed as they are made, so closing loses nothing more.
     std::fclose(closing.file);
@@ -265,7 +129,7 @@ void Files::Close(int channel) {
 void Files::CloseAll() {
   for (auto& [number, channel] : channels_) {
     if (channel.mode == OpenMode::kWriteText) {
-      Discard(channel.file, channel.tempPath);
+      host_files::Discard(channel.file, channel.tempPath);
     } else {
       std::fclose(channel.file);
     }
@@ -347,20 +211,21 @@ void Files::WriteBytes(int channel, std::span<const uint8_t> bytes) {
 int32_t Files::FileLength(int channel) {
   Channel& open = Get(channel);
   if (!open.readOnly && std::fflush(open.file) != 0) Fail(ErrorName(errno), channel);
-  struct stat info {};
-  if (::fstat(::fileno(open.file), &info) != 0) Fail(ErrorName(errno), channel);
-  return info.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(info.st_size);
+  const int64_t length = host_files::LengthOf(open.file);
+  if (length < 0) Fail(ErrorName(errno), channel);
+  return length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
 }
 
 void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> bytes) {
   const fs::path target = ResolveDosPath(dataDir_, dosPath);
-  NewFile created = CreateBeside(target, dosPath);
+  RequireCreatable(target, dosPath);
+  host_files::NewFile created = host_files::CreateBeside(target, dosPath);
   if (std::fwrite(bytes.data(), 1, bytes.size(), created.file) != bytes.size()) {
     const int err = errno;
-    Discard(created.file, created.path);
+    host_files::Discard(created.file, created.path);
     throw FileError(ErrorName(err), dosPath);
   }
-  PutInPlace(created.file, created.path, target, dosPath);
+  host_files::PutInPlace(created.file, created.path, target, dosPath);
   if (afterChange) afterChange();
 }
 
@@ -370,7 +235,7 @@ void Files::DeleteFile(const std::string& dosPath) {
   if (!Exists(path) || IsDirectory(path)) {
     throw FileError(IsDirectory(path.parent_path()) ? "File not found" : "Path not found", dosPath);
   }
-  if (::unlink(path.c_str()) != 0) throw FileError(ErrorName(errno), dosPath);
+  host_files::RemoveFile(path, dosPath);
   if (afterChange) afterChange();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/program_exit.h"
 #include "platform/text.h"
+#include "platform/utf8_path.h"
 
 namespace runeward {
 
@@ -260,7 +261,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
 
 std::vector<ScriptCommand> LoadScript(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError("cannot read the script " + path.string());
+  if (!in) throw ScriptError("cannot read the script " + Utf8Of(path));
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return ParseScript(text);
 }

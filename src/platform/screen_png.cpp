@@ -9,13 +9,16 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/utf8_path.h"
 
 namespace runeward {
 
 namespace {
 
 bool EndsInPng(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
+  std::string extension = Utf8Of(path.extension());
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -35,7 +38,7 @@ void WriteIndexedPng(const std::filesystem::path& path,
 #ifdef RUNEWARD_NO_PNG
   (void)pixels;
   (void)colourTable;
-  throw std::runtime_error("cannot write " + path.string() + ": this build writes no PNG files");
+  throw std::runtime_error("cannot write " + Utf8Of(path) + ": this build writes no PNG files");
 #else
   std::array<uint8_t, 768> palette;
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = EightBit(colourTable[i]);
@@ -47,13 +50,26 @@ void WriteIndexedPng(const std::filesystem::path& path,
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 256;
-  std::string name = path.string();
-  if (!png_image_write_to_file(&image, name.c_str(), 0, pixels.data(), kScreenWidth,
-                               palette.data())) {
+  // Made in memory and written as any other file, so that the name reaches the system
+  // whole (libpng opens files by narrow names).
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> bytes;
+  bool made = png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), kScreenWidth,
+                                        palette.data()) != 0;
+  if (made) {
+    bytes.resize(size);
+    made = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), kScreenWidth,
+                                     palette.data()) != 0;
+  }
+  if (!made) {
     std::string message = image.message;
     png_image_free(&image);
-    throw std::runtime_error("cannot write " + name + ": " + message);
+    throw std::runtime_error("cannot write " + Utf8Of(path) + ": " + message);
   }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + Utf8Of(path));
 #endif
 }
 
@@ -66,7 +82,7 @@ void WriteScreenFile(const Host& host, const std::filesystem::path& path) {
   out.write(reinterpret_cast<const char*>(host.screen.data()),
             static_cast<std::streamsize>(host.screen.size()));
   out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + Utf8Of(path));
 }
 
 }  // namespace runeward

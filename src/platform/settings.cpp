@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/text.h"
+#include "platform/utf8_path.h"
 
 namespace runeward {
 
@@ -287,10 +288,10 @@ SettingsResult LoadSettingsFile(const std::filesystem::path& path) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) {
     SettingsResult result;
-    result.messages.push_back(path.string() + ": cannot be read; using the default settings");
+    result.messages.push_back(Utf8Of(path) + ": cannot be read; using the default settings");
     return result;
   }
-  return ParseSettings(text, path.string());
+  return ParseSettings(text, Utf8Of(path));
 }
 
 namespace {

@@ -227,7 +227,12 @@ void Files::WriteTextLine(int channel, const std::string& text) {
   std::FILE* file = GetIn(channel, OpenMode::kWriteText).file;
   const std::string line = text + "\r\n";
   if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
-    Fail(errno == ENOSPC || errno == EDQUOT ? "Disk full" : "Permission denied", channel);
+#ifdef EDQUOT
+    const bool full = errno == ENOSPC || errno == EDQUOT;
+#else
+    const bool full = errno == ENOSPC;
+#endif
+    Fail(full ? "Disk full" : "Permission denied", channel);
   }
 }
 

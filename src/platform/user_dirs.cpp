@@ -1,7 +1,5 @@
 #include "platform/user_dirs.h"
 
-#include <cstdlib>
-
 namespace runeward {
 
 namespace {
@@ -24,7 +22,9 @@ std::filesystem::path BaseDir(const Environment& environment, const char* variab
 }  // namespace
 
 std::filesystem::path UserDirs::SettingsFile() const { return Below(config, "settings.ini"); }
-std::filesystem::path UserDirs::ScreenshotDir() const { return Below(data, "screenshots"); }
+std::filesystem::path UserDirs::ScreenshotDir() const {
+  return screenshots.empty() ? Below(data, "screenshots") : screenshots;
+}
 std::filesystem::path UserDirs::DataCopy() const { return Below(data, "data"); }
 
 UserDirs UserDirsFrom(const Environment& environment) {
@@ -34,12 +34,18 @@ UserDirs UserDirsFrom(const Environment& environment) {
   return dirs;
 }
 
-UserDirs UserDirsOfThisProcess() {
-  return UserDirsFrom([](const std::string& name) -> std::optional<std::string> {
-    const char* value = std::getenv(name.c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-  });
+UserDirs WindowsUserDirs(const std::filesystem::path& appData,
+                         const std::filesystem::path& pictures,
+                         const std::filesystem::path& programDir, bool portable) {
+  UserDirs dirs;
+  if (portable) {
+    dirs.config = dirs.data = programDir;
+    dirs.screenshots = Below(programDir, "screenshots");
+    return dirs;
+  }
+  dirs.config = dirs.data = Below(appData, "Runeward");
+  dirs.screenshots = Below(pictures, "Runeward");
+  return dirs;
 }
 
 }  // namespace runeward

@@ -61,7 +61,12 @@ TEST_F(SoundBankTest, MissingAndBrokenFilesAreSilenceReportedOnce) {
       EXPECT_EQ(bank.Effect(Sound::kKey, "another").size(), c.anotherHears);
     }
     EXPECT_EQ(ProblemLines(), 1) << problems.str();
-    EXPECT_NE(problems.str().find(c.told), std::string::npos) << problems.str();
+    std::string told = c.told;
+    // The file is named as the system writes paths.
+    for (char& ch : told) {
+      if (ch == '/') ch = static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    EXPECT_NE(problems.str().find(told), std::string::npos) << problems.str();
   }
 }
 

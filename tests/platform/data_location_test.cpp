@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/program_start.h"
 #include "support/test_game.h"
 
 namespace runeward {
@@ -55,6 +56,8 @@ TEST_F(DataLocationTest, CopiesOfReadOnlyFilesCanBeWritten) {
   RefreshDataCopy(installed, copy);
   EXPECT_NE(fs::status(copy / "global.dat").permissions() & fs::perms::owner_write,
             fs::perms::none);
+  // Windows deletes no read-only file, so the fixture could not clean up after us.
+  fs::permissions(installed / "global.dat", fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(DataLocationTest, AMissingSourceIsAnErrorNamingIt) {
@@ -110,8 +113,10 @@ TEST_F(DataLocationTest, TheInstalledDataIsPlayedInACopyEvenWhereItCouldBeWritte
 TEST_F(DataLocationTest, AProgramInstalledUnderAnotherPrefixFindsTheDataBesideIt) {
   // This test program stands for one a package installed elsewhere than the build's
   // prefix: its data lies at a relative path from its directory.
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const fs::path beside = fs::relative(installed, self.parent_path());
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the game plays the data beside it (DataDirBesideProgram)";
+#endif
+  const fs::path beside = fs::relative(installed, ExecutableDir());
   const fs::path configured = dir / "configured-prefix" / "data";
   EXPECT_EQ(DataDirToPlay(dir / "no-build", configured, dir / "bin", copy, beside), copy);
   EXPECT_TRUE(fs::exists(copy / "tutorial" / "local.dat")) << "copied from the data beside it";
@@ -125,6 +130,26 @@ TEST_F(DataLocationTest, WithoutABundleAnEarlierCopyStillPlays) {
   EXPECT_EQ(DataDirToPlay(dir / "gone", dir / "gone-too", dir / "bin", copy), dir / "gone-too");
   RefreshDataCopy(installed, copy);
   EXPECT_EQ(DataDirToPlay(dir / "gone", dir / "gone-too", dir / "bin", copy), copy);
+}
+
+TEST_F(DataLocationTest, BesideTheProgramTheGameIsPlayedInThePlayersCopy) {
+  EXPECT_EQ(DataDirBesideProgram(installed, copy), copy);
+  EXPECT_EQ(testing::ReadFile(copy / "global.dat"), "tutorial, First Steps\n");
+  testing::WriteFile(copy, "tutorial/high.txt", "ann\n120\n");
+  testing::WriteFile(installed, "quest/local.dat", "[1]\n");
+  EXPECT_EQ(DataDirBesideProgram(installed, copy), copy);
+  EXPECT_EQ(testing::ReadFile(copy / "tutorial/high.txt"), "ann\n120\n") << "the player's file stays";
+  EXPECT_TRUE(fs::exists(copy / "quest/local.dat")) << "a newer game's file comes along";
+  EXPECT_FALSE(fs::exists(installed / "tutorial/high.txt")) << "nothing written beside the program";
+}
+
+TEST_F(DataLocationTest, APortableGameOrOneWithoutAPlaceOfItsOwnPlaysBesideTheProgram) {
+  EXPECT_EQ(DataDirBesideProgram(installed, installed), installed) << "portable: the copy is the data";
+  EXPECT_EQ(DataDirBesideProgram(installed, {}), installed);
+  EXPECT_FALSE(fs::exists(copy));
+  // The data beside the program is gone: an earlier copy still plays.
+  RefreshDataCopy(installed, copy);
+  EXPECT_EQ(DataDirBesideProgram(dir / "gone", copy), copy);
 }
 
 }  // namespace

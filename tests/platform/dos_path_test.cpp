@@ -28,6 +28,9 @@ TEST_F(DosPath, ComponentsMatchTheNamesOnDiskWithoutCase) {
 }
 
 TEST_F(DosPath, AnExactNameWinsOverOneThatDiffersInCase) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows folder never holds two names that differ only in case";
+#endif
   Write("abc.dat", "lower");
   Write("ABC.DAT", "upper");
   EXPECT_EQ(ResolveDosPath(dir, "abc.dat"), dir / "abc.dat");

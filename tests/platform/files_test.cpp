@@ -196,6 +196,7 @@ TEST_F(BinaryFiles, ReadIntoFillsOnlyWhatTheFileHolds) {
   EXPECT_EQ(files.ReadBytesInto(1, bytes), 0u);
 }
 
+#ifndef _WIN32  // Windows has no named pipes in a folder; its devices are refused by name
 TEST_F(BinaryFiles, OnlyPlainFilesAreRead) {
   // Opening a pipe to read would wait for a writer for ever; a directory is no file.
   ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0666), 0);
@@ -207,6 +208,7 @@ TEST_F(BinaryFiles, OnlyPlainFilesAreRead) {
   EXPECT_FALSE(files.IsOpen(1));
   EXPECT_FALSE(files.IsOpen(2));
 }
+#endif
 
 class Existence : public FilesTest {};
 

@@ -8,6 +8,9 @@ namespace runeward {
 namespace {
 
 TEST(UserDirs, FollowTheBaseDirectoryRules) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the base-directory rules are those of Linux, with its absolute paths";
+#endif
   using Vars = std::map<std::string, std::string>;
   struct Case {
     const char* name;

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/open_file.h"
+
 namespace runeward::databuild {
 
 namespace {
@@ -82,7 +84,7 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
 
 void WritePng(const std::filesystem::path& path, const Canvas& picture, const Palette& palette, int scale) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  FILE* file = std::fopen(path.string().c_str(), "wb");
+  FILE* file = OpenFile(path, "wb");
   if (!file) throw std::runtime_error(path.string() + ": cannot be written");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);

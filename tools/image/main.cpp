@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Converts the game's image files (.bsp) to PNG and back, and 8-bit BMP "
                "pictures to image files.",
                "runeward-image"};
+  // The same options on every system: on Windows CLI11 would also take "/name" as one.
+  app.allow_windows_style_options(false);
   app.add_option("INPUT", o.input, "a .bsp, .png or .bmp file")->required();
   app.add_option("OUTPUT", o.output, "a .png or .bsp file");
   app.add_option("--palette", o.palette,

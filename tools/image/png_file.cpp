@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/open_file.h"
+
 namespace runeward::image {
 
 namespace {
@@ -74,7 +76,7 @@ bool Decode(std::FILE* file, Decoded& out, PngErrors& errors) {
 }
 
 Decoded DecodeFile(const std::filesystem::path& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+  File file(OpenFile(path, "rb"));
   if (!file) throw ImageError(path, "cannot be read");
   unsigned char signature[8] = {};
   if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
@@ -93,7 +95,7 @@ Decoded DecodeFile(const std::filesystem::path& path) {
 }  // namespace
 
 bool IsIndexedPng(const std::filesystem::path& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+  File file(OpenFile(path, "rb"));
   unsigned char header[26] = {};
   if (!file || std::fread(header, 1, sizeof header, file.get()) != sizeof header) return false;
   return png_sig_cmp(header, 0, 8) == 0 && header[25] == PNG_COLOR_TYPE_PALETTE;
@@ -127,12 +129,15 @@ void WritePng(const std::filesystem::path& path, const IndexedImage& image,
     for (int k = 0; k < 3; ++k) colours.push_back(EightBit(palette[3 * i + k]));
     if (transparentZero) colours.push_back(i == 0 ? 0 : 255);
   }
-  if (!png_image_write_to_file(&out, path.c_str(), 0, image.pixels.data(), image.width,
-                               colours.data())) {
+  File file(OpenFile(path, "wb"));
+  if (!file) throw ImageError(path, "cannot be written");
+  if (!png_image_write_to_stdio(&out, file.get(), 0, image.pixels.data(), image.width,
+                                colours.data())) {
     std::string message = out.message;
     png_image_free(&out);
     throw ImageError(path, "cannot be written: " + message);
   }
+  if (std::fclose(file.release()) != 0) throw ImageError(path, "cannot be written");
 }
 
 }  // namespace runeward::image

@@ -18,6 +18,7 @@
 #include "platform/screen_png.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/text_font.h"
+#include "platform/utf8_path.h"
 
 namespace runeward {
 
@@ -384,7 +385,7 @@ class SdlHost final : public Host {
         path = options_.screenshotDir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
       }
       WriteIndexedPng(path, screen, colourTable);
-      std::cerr << "runeward: screenshot saved to " << path.string() << "\n";
+      std::cerr << "runeward: screenshot saved to " << Utf8Of(path) << "\n";
     } catch (const std::exception& e) {
       std::cerr << "runeward: screenshot failed: " << e.what() << "\n";
     }

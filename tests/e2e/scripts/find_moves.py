@@ -25,6 +25,7 @@ import argparse
 import heapq
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -321,7 +322,10 @@ def main():
     with open(args.moves, encoding="utf-8") as f:
         moves = f.read()
     runner = Runner(args.game, args.data, args.seed)
-    result = search(runner, moves, args.last_map, args.budget)
+    try:
+        result = search(runner, moves, args.last_map, args.budget)
+    finally:
+        shutil.rmtree(runner.work, ignore_errors=True)
     with open(args.out, "w", encoding="utf-8") as f:
         f.write(moves + compact_maps(result[len(moves):]))
     print(f"{runner.runs} runs of the game")

@@ -2,7 +2,8 @@
 """Plays every map of a campaign on its own with find_moves.py and tells how many moves
 the win it finds takes.
 
-    map_wins.py --game RUNEWARD --data DATA_DIR [--seed 11] [--budget 5000] CAMPAIGN [MAP ...]
+    map_wins.py --game RUNEWARD --data DATA_DIR [--seed 11] [--budget 5000] [--rising]
+                CAMPAIGN [MAP ...]
 
 For each map (all of the campaign's script, or the numbers given) a copy of the data
 directory is made whose campaign list holds only that campaign and whose script holds
@@ -10,7 +11,8 @@ only that map, with the settings it plays with (the tileset, objective and pictu
 keeps from the maps before it, and its own). The search starts from the intro and
 prints one line a map: its number, its file, the number of moves of the win found (each
 step, blow, arrow, barrier and wait is one) and the moves. The search is not exhaustive:
-it is the length of the first win found, with the monsters of that seed.
+it is the length of the first win found, with the monsters of that seed. With --rising
+the exit status is 1 unless every map has a win found, each longer than the one before.
 """
 
 import argparse
@@ -67,12 +69,16 @@ def main():
     parser.add_argument("--data", required=True)
     parser.add_argument("--seed", type=int, default=11)
     parser.add_argument("--budget", type=int, default=5000)
+    parser.add_argument("--rising", action="store_true",
+                        help="fail unless each map's win is longer than the one before")
     parser.add_argument("campaign")
     parser.add_argument("maps", nargs="*", type=int)
     args = parser.parse_args()
     with open(os.path.join(args.data, args.campaign, "local.dat"), encoding="latin-1") as f:
         all_sections = sections(f.read())
     numbers = args.maps or range(1, len(all_sections) + 1)
+    faults = []
+    before = None  # the label and the length of the map played before
     for n in numbers:
         work = tempfile.mkdtemp(prefix="map-wins-")
         data = os.path.join(work, "data")
@@ -93,10 +99,19 @@ def main():
         label = f"map {n} ({name[0].split(',', 1)[1].strip() if name else '?'})"
         if won:
             line = won[0][len("map 1 won: "):]
-            print(f"{label}: {count_moves(line)} moves: {line}", flush=True)
+            length = count_moves(line)
+            print(f"{label}: {length} moves: {line}", flush=True)
+            if before and length <= before[1]:
+                faults.append(f"{label}: {length} moves is not longer than {before[0]}'s {before[1]}")
+            before = (label, length)
         else:
             print(f"{label}: no win found: {(run.stdout + run.stderr).strip().splitlines()[-1:]}", flush=True)
+            faults.append(f"{label}: no win found")
+            before = None
         shutil.rmtree(work, ignore_errors=True)
+    if args.rising and faults:
+        print("the wins do not rise:\n  " + "\n  ".join(faults), flush=True)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

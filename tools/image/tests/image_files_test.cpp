@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/open_file.h"
 #include "image/bmp_file.h"
 #include "image/bsp_file.h"
 #include "image/palette_file.h"
@@ -168,14 +169,18 @@ void WriteRgbaPng(const fs::path& path, int w, int h, const std::vector<uint8_t>
   out.width = static_cast<png_uint_32>(w);
   out.height = static_cast<png_uint_32>(h);
   out.format = PNG_FORMAT_RGBA;
-  ASSERT_TRUE(png_image_write_to_file(&out, path.c_str(), 0, rgba.data(), 0, nullptr))
-      << out.message;
+  std::FILE* file = OpenFile(path, "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(png_image_write_to_stdio(&out, file, 0, rgba.data(), 0, nullptr)) << out.message;
+  ASSERT_EQ(std::fclose(file), 0);
 }
 
 std::vector<uint8_t> ReadRgbaPng(const fs::path& path, int& w, int& h) {
   png_image in{};
   in.version = PNG_IMAGE_VERSION;
-  EXPECT_TRUE(png_image_begin_read_from_file(&in, path.c_str()));
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(png_image_begin_read_from_memory(&in, bytes.data(), bytes.size()));
   in.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(in));
   EXPECT_TRUE(png_image_finish_read(&in, nullptr, rgba.data(), 0, nullptr));
@@ -225,8 +230,10 @@ TEST_F(ImageFilesTest, ASmallIndexedPngKeepsItsIndicesToo) {
   out.colormap_entries = 16;
   std::vector<uint8_t> colours(48);
   for (int i = 0; i < 48; ++i) colours[i] = static_cast<uint8_t>(i * 5);
-  ASSERT_TRUE(png_image_write_to_file(&out, (dir / "few.png").c_str(), 0, few.pixels.data(), 5,
-                                      colours.data()));
+  std::FILE* file = OpenFile(dir / "few.png", "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(png_image_write_to_stdio(&out, file, 0, few.pixels.data(), 5, colours.data()));
+  ASSERT_EQ(std::fclose(file), 0);
   std::string bytes = Read(dir / "few.png");
   ASSERT_EQ(static_cast<int>(bytes[24]), 4) << "bit depth";
   EXPECT_EQ(ReadPng(dir / "few.png", Palette{}), few);
