@@ -215,8 +215,8 @@ test('the sound starts with the first key and plays the title tune, the effects 
     assert.equal(heard.running, 'none', 'no audio context before a key or click');
     assert.equal(heard.samples, 0, 'samples handed before a key or click');
 
-    // The first key starts it: the title tune from its start, as the desktop's mixer
-    // renders it (the synthesizer's floating point may round a sample the other way).
+    // The first key starts it: the title tune from its start, as the desktop's
+    // synthesizer renders it (its floating point may round a sample the other way).
     await play(page, ['tap Enter']);
     await page.waitForFunction(() => window.runewardSound().recorded === 2 * 44100,
                                { timeout: 20000 });
@@ -229,6 +229,7 @@ test('the sound starts with the first key and plays the title tune, the effects 
     // The tune begins at once, or at a later callback when its worker is still rendering.
     assert.ok(browserStart >= 0 && shown.length - browserStart >= 44100,
               `the tune starts at sample ${browserStart}`);
+    assert.ok(desktop.length >= shown.length - browserStart, 'the desktop\'s tune is long enough');
     let far = 0;
     for (let i = browserStart; i < shown.length; ++i) {
       if (Math.abs(shown[i] - desktop[i - browserStart]) > 2) ++far;

@@ -25,12 +25,12 @@ fi
 native=${RUNEWARD_NATIVE_BUILD:-build-web/native}
 if [[ -z "${RUNEWARD_NATIVE_BUILD:-}" ]]; then
   cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNEWARD_TESTS=OFF >/dev/null
-  cmake --build "$native" -j "$(nproc)" --target runeward runeward_data
+  cmake --build "$native" -j "$(nproc)" --target runeward runeward_data runeward-sound
 fi
 RUNEWARD_WEB_DATA=$native/data RUNEWARD_WERROR=ON scripts/web.sh --build-only
 
-# What the desktop headless runs end in: the selector (and how it sounds), and the
-# tutorial played through.
+# What the desktop headless runs end in: the selector and the tutorial played through;
+# and the title tune, once through, as the desktop's synthesizer renders it.
 work=build-web/test
 rm -rf "$work"
 mkdir -p "$work/references"
@@ -43,10 +43,9 @@ run_on_fresh_data() {
 }
 printf 'idle\ntap Enter\nframes 1\nidle\ntap Enter\nframes 3\n' >"$work/selector.txt"
 run_on_fresh_data --script "$work/selector.txt" --dump "$work/references/selector.json"
-# The title tune as the desktop's mixer plays it, without the effects.
-run_on_fresh_data --script "$work/selector.txt" --sound-volume 0 --audio-out "$work/references/title.wav"
 run_on_fresh_data --script "$scripts/tutorial.txt" --dump "$work/references/tutorial.json" \
   --screen-out "$work/references/tutorial.png"
+"$native/tools/runeward-sound" --loops 1 "$native/data/music/title.txt" "$work/references/title.wav" >/dev/null
 # A campaign to import: the tutorial under a name of its own, deflated, as archivers make,
 # with a tune of its own that cannot be played.
 python3 - "$native/data" "$work/references/campaign.zip" <<'PY'
