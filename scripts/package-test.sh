@@ -12,16 +12,8 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 0
 fi
 scripts/setup.sh
-tools=(lintian appstream desktop-file-utils dpkg-dev python3)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    -o DPkg::Lock::Timeout=300 "${missing[@]}"
-fi
+source scripts/debian_packages.sh
+need_packages "The package test" lintian appstream desktop-file-utils dpkg-dev python3
 
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)

@@ -11,19 +11,8 @@ build_only=false
 
 scripts/setup.sh
 packages=(emscripten nlohmann-json3-dev python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -eq 0 ]]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "The browser build needs: sudo apt-get install ${missing[*]}"
-    exit 1
-  fi
-fi
+source scripts/debian_packages.sh
+need_packages "The browser build" "${packages[@]}"
 # Emscripten's optimiser runs on node and needs Debian's node modules when the node on
 # the path is another one.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

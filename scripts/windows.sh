@@ -29,21 +29,8 @@ say() { echo "windows.sh: $*"; }
 # --- The tools: the cross compiler, Wine, and what unpacks Debian's source packages.
 packages=(g++-mingw-w64-x86-64 wine64 dpkg-dev zip cmake ninja-build pkg-config
           libcli11-dev nlohmann-json3-dev libinih-dev googletest xvfb xdotool)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "The Windows build needs these Debian packages. Install them with:"
-    echo "  sudo apt-get install ${missing[*]}"
-    exit 1
-  fi
-  say "installing ${missing[*]}"
-  apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-    --no-install-recommends "${missing[@]}"
-fi
+source "$root/scripts/debian_packages.sh"
+need_packages "The Windows build" "${packages[@]}"
 
 # --- The libraries, from Debian's source packages, built once into build-win/deps.
 # zlib, libpng, SDL2 and inih are linked into the programs statically (their licences

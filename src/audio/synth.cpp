@@ -241,10 +241,8 @@ std::vector<std::string> SplitWords(std::string_view line) {
   return words;
 }
 
-EffectParams ParseEffect(std::string_view text) {
-  EffectParams effect;
-  effect.layers.emplace_back();
-  bool any = false;
+void ForEachLineOfWords(std::string_view text,
+                        const std::function<void(int number, const std::vector<std::string>& words)>& read) {
   int number = 0;
   size_t at = 0;
   while (at <= text.size()) {
@@ -256,33 +254,44 @@ EffectParams ParseEffect(std::string_view text) {
     auto words = SplitWords(line);
     if (words.empty()) continue;
     try {
-      const std::string& key = words[0];
-      std::vector<std::string> values(words.begin() + 1, words.end());
-      EffectLayer& layer = effect.layers.back();
-      if (key == "layer") {
-        Count(key, values, 0, 0);
-        if (!any) throw std::runtime_error("\"layer\" starts a second layer: the first needs its keys before it");
-        if (effect.layers.size() == 8) throw std::runtime_error("at most 8 layers");
-        effect.layers.push_back(layer);  // `layer` is not to be used after this
-      } else if (key == "note") {
-        Count(key, values, 1, 1);
-        layer.frequency = NoteFrequency(values[0]);
-        if (layer.frequency == 0) throw std::runtime_error("\"" + values[0] + "\" is not a note such as C4, F#3 or Bb5");
-      } else if (key == "freq") {
-        Count(key, values, 1, 1);
-        layer.frequency = Number(key, values[0], 1, kSampleRate);
-      } else if (key == "delay") {
-        Count(key, values, 1, 1);
-        layer.delay = Number(key, values[0], 0, 10);
-      } else if (!SetVoiceKey(layer.voice, key, values)) {
-        throw std::runtime_error("unknown key \"" + key + "\"");
-      }
-      if (effect.layers.back().voice.sustainNote) throw std::runtime_error("\"sustain note\" is for the instruments of tunes");
-      any = true;
+      read(number, words);
     } catch (const std::runtime_error& error) {
-      throw std::runtime_error("line " + std::to_string(number) + ": " + error.what());
+      std::string what = error.what();
+      if (what.rfind("line ", 0) == 0) throw;
+      throw std::runtime_error("line " + std::to_string(number) + ": " + what);
     }
   }
+}
+
+EffectParams ParseEffect(std::string_view text) {
+  EffectParams effect;
+  effect.layers.emplace_back();
+  bool any = false;
+  ForEachLineOfWords(text, [&](int, const std::vector<std::string>& words) {
+    const std::string& key = words[0];
+    std::vector<std::string> values(words.begin() + 1, words.end());
+    EffectLayer& layer = effect.layers.back();
+    if (key == "layer") {
+      Count(key, values, 0, 0);
+      if (!any) throw std::runtime_error("\"layer\" starts a second layer: the first needs its keys before it");
+      if (effect.layers.size() == 8) throw std::runtime_error("at most 8 layers");
+      effect.layers.push_back(layer);  // `layer` is not to be used after this
+    } else if (key == "note") {
+      Count(key, values, 1, 1);
+      layer.frequency = NoteFrequency(values[0]);
+      if (layer.frequency == 0) throw std::runtime_error("\"" + values[0] + "\" is not a note such as C4, F#3 or Bb5");
+    } else if (key == "freq") {
+      Count(key, values, 1, 1);
+      layer.frequency = Number(key, values[0], 1, kSampleRate);
+    } else if (key == "delay") {
+      Count(key, values, 1, 1);
+      layer.delay = Number(key, values[0], 0, 10);
+    } else if (!SetVoiceKey(layer.voice, key, values)) {
+      throw std::runtime_error("unknown key \"" + key + "\"");
+    }
+    if (effect.layers.back().voice.sustainNote) throw std::runtime_error("\"sustain note\" is for the instruments of tunes");
+    any = true;
+  });
   if (!any) throw std::runtime_error("line 1: the effect has no keys");
   return effect;
 }

@@ -29,6 +29,7 @@
 // Rendering is deterministic: the noise comes from the layer's own generator.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,12 @@ void RenderVoice(const Voice& voice, double frequency, double held, std::vector<
 
 // Splits a line into words, dropping the comment from a word that begins with '#' on.
 std::vector<std::string> SplitWords(std::string_view line);
+
+// Calls `read(number, words)` for each line of `text` that holds words, numbering the
+// lines from 1. A std::runtime_error out of `read` comes out as "line N: ...", unless its
+// message names a line already.
+void ForEachLineOfWords(std::string_view text,
+                        const std::function<void(int number, const std::vector<std::string>& words)>& read);
 
 // Reads an effect; a fault throws std::runtime_error "line N: ...".
 EffectParams ParseEffect(std::string_view text);

@@ -57,75 +57,61 @@ Tune ParseTune(std::string_view text) {
   enum class Section { kTop, kInstrument, kVoice } section = Section::kTop;
   Voice* instrument = nullptr;
   int barStart = 0;  // the step of the last bar line, for the bar check
-  int loopLine = 0, number = 0, lastLine = 1;
+  int loopLine = 0, lastLine = 1;
   std::vector<int> voiceLines;
   bool tempoGiven = false;
-  size_t at = 0;
   auto checkBar = [&](int upTo, int line) {
     if (tune.stepsPerBar > 0 && upTo - barStart != tune.stepsPerBar)
       throw std::runtime_error("line " + std::to_string(line) + ": this bar holds " + std::to_string(upTo - barStart) +
                                " steps, not " + std::to_string(tune.stepsPerBar));
   };
-  while (at <= text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    auto words = SplitWords(line);
-    if (words.empty()) continue;
+  ForEachLineOfWords(text, [&](int number, const std::vector<std::string>& words) {
     lastLine = number;
-    try {
-      const std::string& key = words[0];
-      std::vector<std::string> values(words.begin() + 1, words.end());
-      if (key == "instrument" || key == "voice") {
-        if (values.size() != 1) throw std::runtime_error("\"" + key + "\" takes a name");
-        if (key == "instrument") {
-          if (!tune.instruments.emplace(values[0], Voice{}).second)
-            throw std::runtime_error("a second instrument \"" + values[0] + "\"");
-          instrument = &tune.instruments[values[0]];
-          section = Section::kInstrument;
-        } else {
-          if (!tune.instruments.count(values[0])) throw std::runtime_error("no instrument \"" + values[0] + "\" before this voice");
-          if (tune.voices.size() == 8) throw std::runtime_error("at most 8 voices");
-          tune.voices.push_back({values[0], {}, 0});
-          voiceLines.push_back(number);
-          barStart = 0;
-          section = Section::kVoice;
-        }
-      } else if (section == Section::kVoice) {
-        TuneVoice& voice = tune.voices.back();
-        for (const std::string& word : words) {
-          if (word == "|") {
-            checkBar(voice.steps, number);
-            barStart = voice.steps;
-            continue;
-          }
-          voice.notes.push_back(ReadNote(word, voice.steps));
-          voice.steps += voice.notes.back().length;
-          if (voice.steps > 100000) throw std::runtime_error("the voice is too long");
-        }
-      } else if (key == "tempo") {
-        tune.tempo = WholeNumber(key, values, 20, 400);
-        tempoGiven = true;
-      } else if (key == "steps") {
-        tune.stepsPerBeat = WholeNumber(key, values, 1, 16);
-      } else if (key == "bar") {
-        tune.stepsPerBar = WholeNumber(key, values, 1, 256);
-      } else if (key == "loop") {
-        tune.loopStep = WholeNumber(key, values, 0, 100000);
-        loopLine = number;
-      } else if (section == Section::kInstrument) {
-        if (!SetVoiceKey(*instrument, key, values)) throw std::runtime_error("unknown instrument key \"" + key + "\"");
+    const std::string& key = words[0];
+    std::vector<std::string> values(words.begin() + 1, words.end());
+    if (key == "instrument" || key == "voice") {
+      if (values.size() != 1) throw std::runtime_error("\"" + key + "\" takes a name");
+      if (key == "instrument") {
+        if (!tune.instruments.emplace(values[0], Voice{}).second)
+          throw std::runtime_error("a second instrument \"" + values[0] + "\"");
+        instrument = &tune.instruments[values[0]];
+        section = Section::kInstrument;
       } else {
-        throw std::runtime_error("unknown key \"" + key + "\" (instrument keys follow an \"instrument\" line)");
+        if (!tune.instruments.count(values[0])) throw std::runtime_error("no instrument \"" + values[0] + "\" before this voice");
+        if (tune.voices.size() == 8) throw std::runtime_error("at most 8 voices");
+        tune.voices.push_back({values[0], {}, 0});
+        voiceLines.push_back(number);
+        barStart = 0;
+        section = Section::kVoice;
       }
-    } catch (const std::runtime_error& error) {
-      std::string what = error.what();
-      if (what.rfind("line ", 0) == 0) throw;
-      throw std::runtime_error("line " + std::to_string(number) + ": " + what);
+    } else if (section == Section::kVoice) {
+      TuneVoice& voice = tune.voices.back();
+      for (const std::string& word : words) {
+        if (word == "|") {
+          checkBar(voice.steps, number);
+          barStart = voice.steps;
+          continue;
+        }
+        voice.notes.push_back(ReadNote(word, voice.steps));
+        voice.steps += voice.notes.back().length;
+        if (voice.steps > 100000) throw std::runtime_error("the voice is too long");
+      }
+    } else if (key == "tempo") {
+      tune.tempo = WholeNumber(key, values, 20, 400);
+      tempoGiven = true;
+    } else if (key == "steps") {
+      tune.stepsPerBeat = WholeNumber(key, values, 1, 16);
+    } else if (key == "bar") {
+      tune.stepsPerBar = WholeNumber(key, values, 1, 256);
+    } else if (key == "loop") {
+      tune.loopStep = WholeNumber(key, values, 0, 100000);
+      loopLine = number;
+    } else if (section == Section::kInstrument) {
+      if (!SetVoiceKey(*instrument, key, values)) throw std::runtime_error("unknown instrument key \"" + key + "\"");
+    } else {
+      throw std::runtime_error("unknown key \"" + key + "\" (instrument keys follow an \"instrument\" line)");
     }
-  }
+  });
   auto fail = [&](int line, const std::string& message) {
     throw std::runtime_error("line " + std::to_string(line) + ": " + message);
   };

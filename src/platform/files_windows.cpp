@@ -3,13 +3,7 @@
 // disk and moved over the old file in one step.
 #include "platform/files_host.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>

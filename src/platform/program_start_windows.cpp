@@ -2,13 +2,7 @@
 // that started it.
 #include "platform/program_start.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 #include <shellapi.h>
 
 #include <cstdio>

@@ -1,10 +1,7 @@
 // The player's folders as Windows names them.
 #include "platform/user_dirs.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>

@@ -9,11 +9,7 @@ game=$1
 data=$2
 
 source "$(dirname "$0")/window_test_lib.sh"
-require_tools Xvfb xdotool python3
-start_display
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" SDL_AUDIODRIVER=dummy
-
-fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done; exit 1; }
+start_window_session
 
 settings="$XDG_CONFIG_HOME/runeward/settings.ini"
 mkdir -p "$(dirname "$settings")"
@@ -35,21 +31,13 @@ play_holding() {
   local key=$1 dump=$2
   "$game" --data "$work/data" --seed 7 --dump "$dump" >"$work/game-$key.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-  sleep 0.5
-  hold Return          # past the first picture
-  sleep 1
-  hold Return          # past the logo
-  sleep 0.5
-  hold Return          # the first campaign
+  wait_for_window
+  enter_first_campaign
   xdotool windowfocus --sync "$window" keydown "$key"
   sleep 3
-  kill -TERM "$game_pid"
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=
+  close_game
   xdotool keyup "$key" || true
-  [[ $status -eq 0 ]] || fail "the game ended with $status"
+  [[ $game_status -eq 0 ]] || fail "the game ended with $game_status"
 }
 
 play_holding a "$work/a.json"
@@ -60,13 +48,8 @@ play_holding Left "$work/left.json"
 for _ in 1 2 3 4 5 6 7 8 9 10; do printf 'Nobody\r\n0\r\n'; done >"$work/data/tutorial/high.txt"
 "$game" --data "$work/data" --seed 7 >"$work/game-name.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-sleep 0.5
-hold Return          # past the first picture
-sleep 1
-hold Return          # past the logo
-sleep 0.5
-hold Return          # the first campaign
+wait_for_window
+enter_first_campaign
 sleep 1.5
 hold Escape          # leave it: the high-score table
 sleep 1.5
@@ -75,10 +58,8 @@ hold Return          # the name is entered
 xdotool windowfocus --sync "$window" type x   # the table is saved; the game ends
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -TERM "$game_pid" 2>/dev/null || true
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-[[ $status -eq 0 ]] || fail "the game ended with $status"
+wait_game
+[[ $game_status -eq 0 ]] || fail "the game ended with $game_status"
 grep -q '^as' "$work/data/tutorial/high.txt" ||
   fail "the typed name is not 'as': $(tr '\r\n' '|' <"$work/data/tutorial/high.txt")"
 
@@ -87,8 +68,7 @@ grep -q '^as' "$work/data/tutorial/high.txt" ||
 "$game" --data "$work/data" --edit tutorial/keys.dat --dump "$work/editor.json" \
   >"$work/game-editor.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-sleep 0.5
+wait_for_window
 for key in Left Left a; do
   xdotool windowfocus --sync "$window" key "$key"
   sleep 0.3
@@ -98,12 +78,9 @@ xdotool windowfocus --sync "$window" key F5
 sleep 0.5
 xdotool windowfocus --sync "$window" keydown a
 sleep 2
-kill -TERM "$game_pid"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
+close_game
 xdotool keyup a || true
-[[ $status -eq 0 ]] || fail "the editor ended with $status"
+[[ $game_status -eq 0 ]] || fail "the editor ended with $game_status"
 python3 - "$work/editor.json" <<'PY' || fail "the editor did not get its keys"
 import json, sys
 dump = json.load(open(sys.argv[1]))

@@ -15,21 +15,13 @@ SDL_AUDIODRIVER=dummy "$game" --data "$work/data" --seed 7 --max-frames 700 \
   --dump "$work/dump.json" >"$work/game.log" 2>&1 &
 game_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-sleep 0.5
-hold Return          # past the first picture
-sleep 1
-hold Return          # past the logo
-sleep 0.5
+wait_for_window
+pass_intro
 xdotool windowfocus --sync "$window" keydown s
 
-status=0
-wait "$game_pid" || status=$?
-game_pid=
+wait_game
 xdotool keyup s || true
-if [[ $status -ne 0 ]]; then
-  echo "game exited with $status"; cat "$work/game.log"; exit 1
-fi
+[[ $game_status -eq 0 ]] || fail "the game exited with $game_status"
 python3 - "$work/dump.json" <<'PY'
 import json, sys
 dump = json.load(open(sys.argv[1]))

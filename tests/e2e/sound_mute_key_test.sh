@@ -15,17 +15,13 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
   "$game" --data "$data" --seed 7 --record "$work/keys.txt" >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-sleep 2
+wait_for_window 2
 hold F9
 sleep 2.5
 hold F9
 sleep 2
-kill -TERM "$game_pid"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-[[ $status -eq 0 ]] || { cat "$work/game.log"; echo "FAIL: the game ended with $status"; exit 1; }
+close_game
+[[ $game_status -eq 0 ]] || { cat "$work/game.log"; echo "FAIL: the game ended with $game_status"; exit 1; }
 if grep -Eq '^(press|release) 67$' "$work/keys.txt"; then
   echo "FAIL: F9 reached the game: $(cat "$work/keys.txt")"
   exit 1

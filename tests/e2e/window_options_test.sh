@@ -7,27 +7,19 @@ game=$1
 data=$2
 
 source "$(dirname "$0")/window_test_lib.sh"
-require_tools Xvfb xdotool python3
-start_display
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" SDL_AUDIODRIVER=dummy
+start_window_session
 cp -r "$data" "$work/data"
-
-fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done; exit 1; }
 
 # Starts the game in the background and waits for its window.
 start() {
   "$game" --data "$work/data" --seed 7 "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-  sleep 0.5
+  wait_for_window
 }
 # Closes the window the way a desktop does and waits for the game to end.
 stop() {
-  kill -TERM "$game_pid"
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=
-  [[ $status -eq 0 ]] || fail "the game ended with $status"
+  close_game
+  [[ $game_status -eq 0 ]] || fail "the game ended with $game_status"
 }
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 

@@ -8,11 +8,7 @@ game=$1
 data=$2
 
 source "$(dirname "$0")/../e2e/window_test_lib.sh"
-require_tools Xvfb xdotool python3
-start_display
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" SDL_AUDIODRIVER=dummy
-
-fail() { echo "FAIL: $*"; cat "$work/game.log" || true; exit 1; }
+start_window_session
 
 # The window point over the middle of map cell (x, y), for a picture of w x h window
 # pixels (the whole window at these sizes: no bars).
@@ -29,8 +25,7 @@ run() {
   "$game" --data "$work/data" --edit custom/win.dat --dump "$work/$name.json" "$@" \
     >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-  sleep 1
+  wait_for_window 1
   local geometry
   geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
   [[ $geometry == "${pictureW}x${pictureH}" ]] || fail "$name: window $geometry"
@@ -57,9 +52,7 @@ run() {
   xdotool key --window "$window" dollar
   sleep 0.5
 
-  kill -TERM "$game_pid"
-  wait "$game_pid" || true
-  game_pid=
+  close_game
   python3 - "$work/$name.json" "$name" <<'PY' || fail "$name"
 import json, sys
 editor = json.load(open(sys.argv[1]))["editor"]
@@ -84,17 +77,14 @@ rm -rf "$work/data"
 cp -r "$data" "$work/data"
 "$game" --data "$work/data" --edit custom/win.dat --dump "$work/bound.json" >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-sleep 1
+wait_for_window 1
 xdotool mousemove --window "$window" $(point 6 4 960 720)
 sleep 0.3
 xdotool key --window "$window" Left
 sleep 0.3
 xdotool key --window "$window" a
 sleep 0.5
-kill -TERM "$game_pid"
-wait "$game_pid" || true
-game_pid=
+close_game
 python3 - "$work/bound.json" <<'PY' || fail "bindings"
 import json, sys
 rows = json.load(open(sys.argv[1]))["editor"]["rows"]

@@ -8,19 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-missing=()
-dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
+packages=(chromium)
 # A node and npm of another origin do as well as Debian's.
-command -v npm >/dev/null || missing+=(npm)
-if ((${#missing[@]})); then
-  if [[ $(id -u) -eq 0 ]]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "The browser tests need: sudo apt-get install ${missing[*]}"
-    exit 1
-  fi
-fi
+command -v npm >/dev/null || packages+=(npm)
+source scripts/debian_packages.sh
+need_packages "The browser tests" "${packages[@]}"
 
 native=${RUNEWARD_NATIVE_BUILD:-build-web/native}
 if [[ -z "${RUNEWARD_NATIVE_BUILD:-}" ]]; then

@@ -12,18 +12,16 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 
 #include "flow/game.h"
-#include "graphics/image.h"
 #include "platform/headless/headless_host.h"
 #include "platform/utf8_path.h"
+#include "support/save_versions.h"
 #include "support/test_game.h"
 
 namespace runeward {
@@ -32,56 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKills = 40;
-constexpr int kEntries = 10;
-
-std::string EntryName(int k, int i) {
-  std::string name = "V" + std::to_string(k % 10000) + "-" + std::to_string(i);
-  name.resize(8, ' ');
-  return name;
-}
-
-void SaveTable(Files& files, int k) {
-  files.Open(2, "camp\\high.txt", OpenMode::kWriteText);
-  for (int i = 0; i < kEntries; ++i) {
-    files.WriteTextLine(2, EntryName(k, i));
-    files.WriteIntegerLine(2, static_cast<int16_t>((k * 7 + i) % 30000));
-  }
-  files.Close(2);
-}
-
-// The version a whole high-score file is, or -1 when it is no whole version.
-int TableVersion(const std::string& text) {
-  const size_t dash = text.find('-');
-  if (text.size() < 2 || text[0] != 'V' || dash == std::string::npos) return -1;
-  const int k = std::atoi(text.substr(1, dash - 1).c_str());
-  for (int candidate = k; candidate < 1000000; candidate += 10000) {
-    std::string whole;
-    for (int i = 0; i < kEntries; ++i) {
-      whole += EntryName(candidate, i) + "\r\n " + std::to_string((candidate * 7 + i) % 30000) + " \r\n";
-    }
-    if (whole == text) return candidate;
-  }
-  return -1;
-}
-
-// Version k of the saved background: every pixel k mod 256, the first two k itself.
-void FillScreen(Game& g, int k) {
-  uint8_t* bytes = BytesOf(Words(g.screenBuffer));
-  for (int i = 4; i < kScreenBufferBytes; ++i) bytes[i] = static_cast<uint8_t>(k);
-  bytes[4] = static_cast<uint8_t>(k & 0xFF);
-  bytes[5] = static_cast<uint8_t>((k >> 8) & 0xFF);
-  g.screenBuffer[0] = 2560;
-  g.screenBuffer[1] = 200;
-}
-
-int ScreenVersion(const std::string& file) {
-  if (file.size() != 7 + static_cast<size_t>(kScreenBufferBytes)) return -1;
-  const int k = static_cast<uint8_t>(file[7 + 4]) | static_cast<uint8_t>(file[7 + 5]) << 8;
-  for (size_t i = 7 + 6; i < file.size(); ++i) {
-    if (static_cast<uint8_t>(file[i]) != static_cast<uint8_t>(k)) return -1;
-  }
-  return k;
-}
 
 std::wstring ThisProgram() {
   std::wstring name(32768, L'\0');
@@ -99,32 +47,21 @@ TEST(KilledSaves, DISABLED_Saver) {
   Game game(host, PathFromUtf8(dir));
   const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   for (int k = std::atoi(first); std::chrono::steady_clock::now() < end; ++k) {
-    SaveTable(game.files, k);
-    FillScreen(game, k & 0xFFFF);
-    SaveScreenBuffer(game, game.screenBuffer, "tempscrn.bsp");
+    testing::SaveVersion(game, k);
   }
 }
 
 TEST(KilledSaves, TerminatedSavesLeaveTheOldFileOrTheNewOneWhole) {
   const fs::path dir = testing::MakeTempDataDir();
-  {
-    HeadlessHost host;
-    Game g(host, dir);
-    fs::create_directories(dir / "camp");
-    SaveTable(g.files, 0);
-    FillScreen(g, 0);
-    SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
-  }
+  testing::SaveFirstVersion(dir);
   ::SetEnvironmentVariableW(L"RUNEWARD_SAVER_DIR", dir.c_str());
 
   std::mt19937 rng(12345);
   std::uniform_int_distribution<int> delay(0, 20000);  // microseconds
-  int lastTable = 0;
-  int lastScreen = 0;
-  int tableChanges = 0;
+  testing::FoundVersions found;
   const std::wstring program = ThisProgram();
   for (int kill = 0; kill < kKills; ++kill) {
-    ::SetEnvironmentVariableW(L"RUNEWARD_SAVER_FIRST", std::to_wstring(lastTable + 1).c_str());
+    ::SetEnvironmentVariableW(L"RUNEWARD_SAVER_FIRST", std::to_wstring(found.table + 1).c_str());
     std::wstring command = L"\"" + program +
                            L"\" --gtest_filter=KilledSaves.DISABLED_Saver --gtest_also_run_disabled_tests";
     STARTUPINFOW startup{};
@@ -135,7 +72,7 @@ TEST(KilledSaves, TerminatedSavesLeaveTheOldFileOrTheNewOneWhole) {
     // A process starts slowly next to a save, so the kill waits for the child's first
     // finished save (however slow the machine is), then lands at a random moment.
     for (int wait = 0; wait < 20000; ++wait) {
-      if (TableVersion(testing::ReadFile(dir / "camp" / "high.txt")) > lastTable) break;
+      if (testing::TableVersion(testing::ReadFile(dir / "camp" / "high.txt")) > found.table) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
@@ -146,44 +83,11 @@ TEST(KilledSaves, TerminatedSavesLeaveTheOldFileOrTheNewOneWhole) {
     ::CloseHandle(child.hThread);
     ::CloseHandle(child.hProcess);
     ASSERT_EQ(code, 9u) << "the saving child ended by itself";
+    ASSERT_NO_FATAL_FAILURE(found.CheckAfterEnd(dir, kill));
+  }
+  EXPECT_EQ(found.tableChanges, kKills) << "every child finished a save before it was ended";
 
-    const int table = TableVersion(testing::ReadFile(dir / "camp" / "high.txt"));
-    const int screen = ScreenVersion(testing::ReadFile(dir / "tempscrn.bsp"));
-    ASSERT_GE(table, lastTable) << "kill " << kill << ": high.txt is not a whole version";
-    ASSERT_GE(screen, 0) << "kill " << kill << ": tempscrn.bsp is not a whole version";
-    tableChanges += table != lastTable;
-    lastTable = table;
-    lastScreen = screen;
-  }
-  EXPECT_EQ(tableChanges, kKills) << "every child finished a save before it was ended";
-
-  // The leftovers are hidden names of their own, out of the game's way, and saving over
-  // the files still works (a plain rename would fail where the file exists).
-  std::set<std::string> visible;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string name = Utf8Of(entry.path().filename());
-    if (name.front() == '.') {
-      EXPECT_NE(name.find(".tmp~"), std::string::npos) << name;
-      continue;
-    }
-    const std::u8string relative = entry.path().lexically_relative(dir).generic_u8string();
-    visible.insert(std::string(relative.begin(), relative.end()));
-  }
-  EXPECT_EQ(visible, (std::set<std::string>{"camp", "camp/high.txt", "tempscrn.bsp"}));
-  {
-    HeadlessHost host;
-    Game g(host, dir);
-    g.files.Open(1, "CAMP\\HIGH.TXT", OpenMode::kReadText);
-    for (int i = 0; i < kEntries; ++i) {
-      (void)g.files.ReadTextItem(1, 8);
-      EXPECT_EQ(g.files.ReadIntegerItem(1), (lastTable * 7 + i) % 30000);
-    }
-    g.files.Close(1);
-    LoadImageFile(g, g.screenBuffer, 0, "TEMPSCRN.BSP");
-    EXPECT_EQ(BytesOf(Words(g.screenBuffer))[4], static_cast<uint8_t>(lastScreen & 0xFF));
-    SaveTable(g.files, lastTable + 1);
-  }
-  EXPECT_EQ(TableVersion(testing::ReadFile(dir / "camp" / "high.txt")), lastTable + 1);
+  testing::CheckLeftovers(dir, found);
 
   std::error_code ignored;
   fs::remove_all(dir, ignored);
