@@ -12,6 +12,20 @@ int32_t Gain(int percent, bool muted) {
   return std::clamp(percent, 0, 100) * 256 / 100;
 }
 
+// Loud moments (a jingle over the tune and a blow at once) would otherwise be cut flat at
+// full scale, which crackles. Up to the knee a sample passes unchanged; above it the
+// excess is bent smoothly (the slope starts at 1 and falls) towards full scale, which it
+// never reaches. Whole numbers only, so every platform mixes the same samples.
+int16_t Limited(int32_t sample) {
+  constexpr int32_t kKnee = 24576;  // three quarters of full scale
+  constexpr int32_t kRoom = 32767 - kKnee;
+  const int32_t size = sample < 0 ? -sample : sample;
+  if (size <= kKnee) return static_cast<int16_t>(sample);
+  const int64_t over = size - kKnee;
+  const auto bent = static_cast<int32_t>(kKnee + kRoom * over / (over + kRoom));
+  return static_cast<int16_t>(sample < 0 ? -bent : bent);
+}
+
 }  // namespace
 
 void Mixer::Play(std::span<const int16_t> effect) {
@@ -56,7 +70,7 @@ void Mixer::Render(std::span<int16_t> out) {
       voice.at += count;
     }
     for (size_t i = 0; i < n; ++i) {
-      out[start + i] = static_cast<int16_t>(std::clamp(sum[i] / 256, -32768, 32767));
+      out[start + i] = Limited(sum[i] / 256);
     }
   }
 }

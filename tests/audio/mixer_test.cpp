@@ -33,8 +33,11 @@ const VolumeCase kVolumeCases[] = {
     {"music at 0", {100, 0, false}, 3000, 10000, 3000},
     {"negative samples", {50, 50, false}, -10000, -6000, -8000},
     {"muted", {100, 100, true}, 10000, 10000, 0},
-    {"loud sums are clipped, not wrapped", {100, 100, false}, 30000, 30000, 32767},
-    {"and so are loud negative sums", {100, 100, false}, -30000, -30000, -32768},
+    {"a sum up to the knee passes unchanged", {100, 100, false}, 20000, 4576, 24576},
+    {"a sum just past full scale is bent below it", {100, 100, false}, 20000, 13000, 28728},
+    {"loud sums are bent towards full scale, not wrapped", {100, 100, false}, 30000, 30000,
+     31228},
+    {"and so are loud negative sums", {100, 100, false}, -30000, -30000, -31228},
     {"volumes above 100 count as 100", {250, 100, false}, 10000, 0, 10000},
 };
 
