@@ -26,15 +26,14 @@ void ClearStores(Game& g) {
   g.keys = 0;
 }
 
-// The next map, or the same one again, from the campaign script.
+}  // namespace
+
 void SetUpMap(Game& g) {
   PlayMapMusic(g);
   LoadTileSheet(g);
   LoadMap(g);
   BuildMapBackground(g);
 }
-
-}  // namespace
 
 void RevealPicture(Game& g, const std::string& name) {
   LoadImageFile(g, g.screenBuffer, 0, CampaignPath(g, name, ".bsp"));

@@ -1,11 +1,10 @@
 #include "flow/run_game.h"
 
-#include "audio/game_sounds.h"
 #include "flow/campaign_list.h"
 #include "flow/campaign_script.h"
+#include "flow/map_change.h"
 #include "flow/map_grid.h"
 #include "flow/player.h"
-#include "flow/tileset.h"
 #include "graphics/bmp.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
@@ -15,7 +14,6 @@
 #include "screens/font.h"
 #include "screens/high_scores.h"
 #include "screens/intro.h"
-#include "screens/map_background.h"
 #include "screens/selector.h"
 #include "world/monster_movement.h"
 #include "world/play_frame.h"
@@ -34,10 +32,7 @@ void PlayCustomMap(Game& g) {
   g.campaignDir = "custom";
   g.screenWon = "winner1";
   g.screenLost = "loser1";
-  PlayMapMusic(g);
-  LoadTileSheet(g);
-  LoadMap(g);
-  BuildMapBackground(g);
+  SetUpMap(g);
   g.arrows = 0;
   g.magic = 0;
   g.keys = 0;
@@ -53,10 +48,7 @@ void PlayCampaign(Game& g) {
   // A script without a section for its first map has nothing to play: go straight to
   // the campaign's high-score table rather than replaying whatever map was loaded last.
   if (g.campaignOver == 0) {
-    PlayMapMusic(g);
-    LoadTileSheet(g);
-    LoadMap(g);
-    BuildMapBackground(g);
+    SetUpMap(g);
     PlayLoop(g);
   }
   ShowHighScores(g);
