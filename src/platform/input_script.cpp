@@ -61,20 +61,6 @@ std::optional<int> SignedNumber(std::string_view text) {
   return DecimalNumber(text);
 }
 
-// The blank-separated words of a command's argument.
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    size_t end = i;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
-    if (end > i) words.push_back(text.substr(i, end - i));
-    i = end;
-  }
-  return words;
-}
-
 std::string LineError(int line, const std::string& message) {
   return "script line " + std::to_string(line) + ": " + message;
 }
@@ -221,7 +207,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
       }
       add(Kind::kSeed, 0, std::string(trimmed));
     } else if (word == "mouse" || word == "click") {
-      const auto words = Words(trimmed);
+      const auto words = SplitWords(trimmed, " \t");
       const bool right = word == "click" && words.size() == 3 && Lower(words[2]) == "right";
       if (words.size() != 2 && !right) {
         fail("'" + word + "' needs X Y" + (word == "click" ? " [right]" : ""));
@@ -237,7 +223,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
         commands.push_back(ScriptCommand{Kind::kButton, button, "", lineNumber, 0});
       }
     } else if (word == "button") {
-      const auto words = Words(trimmed);
+      const auto words = SplitWords(trimmed, " \t");
       const std::string which = words.size() == 2 ? Lower(words[0]) : "";
       const std::string how = words.size() == 2 ? Lower(words[1]) : "";
       if ((which != "left" && which != "right") || (how != "down" && how != "up")) {

@@ -113,17 +113,6 @@ std::string KeyList(const std::vector<int>& keys) {
   return list.empty() ? "no key" : list;
 }
 
-std::vector<std::string> Words(std::string_view text) {
-  std::vector<std::string> words;
-  size_t start = 0;
-  while ((start = text.find_first_not_of(", \t", start)) != std::string_view::npos) {
-    size_t end = text.find_first_of(", \t", start);
-    words.emplace_back(text.substr(start, end - start));
-    start = end;
-  }
-  return words;
-}
-
 // One line of the [keys] section: an action and one or two keys.
 void BindKeys(Reading& r, const std::string& name, std::string_view value) {
   int action = 0;
@@ -136,13 +125,14 @@ void BindKeys(Reading& r, const std::string& name, std::string_view value) {
     return;
   }
   const std::string keeping = "; keeping " + KeyList(r.settings.keys.KeysOf(action));
-  const std::vector<std::string> words = Words(value);
+  const std::vector<std::string_view> words = SplitWords(value, ", \t");
   if (words.empty() || words.size() > kMaxKeysPerAction) {
     r.Report("'" + name + "' takes one or two keys, not '" + std::string(value) + "'" + keeping);
     return;
   }
   std::vector<int> keys;
-  for (const std::string& word : words) {
+  for (const std::string_view view : words) {
+    const std::string word(view);
     const std::optional<int> key = KeyOfName(word);
     if (!key) {
       r.Report("unknown key '" + word + "' for '" + name +

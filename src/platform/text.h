@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace runeward {
 
@@ -24,5 +25,8 @@ std::string FixedWidth(std::string_view text, size_t width);
 // that is already as wide stays whole.
 std::string PaddedLeft(std::string_view text, size_t width);
 std::string PaddedRight(std::string_view text, size_t width);
+
+// The words of a text: the runs of characters that are not separators, in order.
+std::vector<std::string_view> SplitWords(std::string_view text, std::string_view separators);
 
 }  // namespace runeward
