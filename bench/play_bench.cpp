@@ -16,14 +16,14 @@
 #include <string>
 
 #include "flow/campaign_script.h"
-#include "flow/game.h"
-#include "flow/map_grid.h"
+#include "state/game.h"
+#include "state/map_grid.h"
 #include "flow/tileset.h"
 #include "graphics/image.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "screens/map_background.h"
 #include "support/picture_files.h"
-#include "world/monster_movement.h"
+#include "flow/monster_turn.h"
 #include "world/play_frame.h"
 #include "world/sparks.h"
 

@@ -12,7 +12,7 @@ endif()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # The double overloads of from_chars and to_chars that Emscripten's C++ library lacks.
-add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/web/float_charconv.h")
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/src/hosts/web/float_charconv.h")
 
 # nlohmann's JSON is header-only; its headers are copied out of the system's include
 # directory, which must not be seen as a whole (its C library is not Emscripten's).

@@ -3,7 +3,7 @@
 
 #include "fuzz_support.h"
 #include "flow/campaign_list.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 #include "screens/selector.h"
 
 using namespace runeward;

@@ -4,7 +4,7 @@
 
 #include "fuzz_support.h"
 #include "flow/campaign_script.h"
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "flow/tileset.h"
 #include "screens/map_background.h"
 

@@ -3,7 +3,7 @@
 // chosen. The first byte sets how far.
 
 #include "fuzz_support.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 #include "screens/selector.h"
 
 using namespace runeward;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 
 using namespace runeward;
 

@@ -11,7 +11,7 @@
 
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
-#include "platform/input_script.h"
+#include "program/input_script.h"
 #include "platform/program_exit.h"
 
 namespace runeward::fuzz {

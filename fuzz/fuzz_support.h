@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "flow/game.h"
-#include "platform/headless/headless_host.h"
+#include "state/game.h"
+#include "hosts/headless/headless_host.h"
 
 namespace runeward::fuzz {
 

@@ -4,7 +4,7 @@
 // leaves the table after a key.
 
 #include "fuzz_support.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 #include "screens/high_scores.h"
 
 using namespace runeward;

@@ -3,7 +3,7 @@
 
 #include "fuzz_support.h"
 #include "graphics/keyboard.h"
-#include "platform/input_script.h"
+#include "program/input_script.h"
 
 using namespace runeward;
 

@@ -2,7 +2,7 @@
 // the play screen's background with its hero and monsters.
 
 #include "fuzz_support.h"
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "screens/map_background.h"
 
 using namespace runeward;

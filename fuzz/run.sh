@@ -21,8 +21,7 @@ work=${FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/runeward-fuzz.XXXXXX")}
 
 targets="$*"
 if [ -z "$targets" ]; then
-  targets="text_items map campaign_script campaign_list custom_list high_scores bsp_draw bmp
-           tileset font palette dos_path input_script settings audio"
+  targets=$(grep -E '^[a-z_]+$' "$here/targets.txt")
 fi
 
 cmake --build "$build" --target $(for t in $targets; do printf '%s_fuzzer ' "$t"; done) || exit 2

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/settings.h"
+#include "program/settings.h"
 
 using namespace runeward;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "audio/mixer.h"
-#include "audio/sound.h"
+#include "state/sound.h"
 #include "audio/tune.h"
 
 namespace runeward::audio {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "common/campaign_files.h"
+#include "campaign/campaign_files.h"
 #include "editor/editor_input.h"
 #include "editor/editor_session.h"
 #include "editor/editor_view.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward::editor {
 

@@ -8,9 +8,9 @@
 #include "editor/map_codes.h"
 #include "editor/settings_panel.h"
 #include "editor/test_play.h"
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "flow/tileset.h"
-#include "platform/input_script.h"
+#include "program/input_script.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 
 namespace runeward::editor {
 

@@ -11,7 +11,7 @@
 #include "editor/editor_map.h"
 #include "editor/map_file.h"
 #include "editor/map_findings.h"
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward::editor {
 

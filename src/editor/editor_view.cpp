@@ -4,11 +4,11 @@
 
 #include "editor/map_codes.h"
 #include "editor/settings_panel.h"
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "flow/tileset.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 #include "screens/map_background.h"
 #include "world/play_frame.h"
 

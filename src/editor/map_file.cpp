@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/campaign_files.h"
+#include "campaign/campaign_files.h"
 #include "platform/text.h"
 
 namespace runeward::editor {

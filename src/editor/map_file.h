@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor_map.h"
-#include "flow/game.h"
+#include "state/game.h"
 #include "platform/files.h"
 
 namespace runeward::editor {

@@ -1,6 +1,6 @@
 #include "editor/map_findings.h"
 
-#include "check/map_checks.h"
+#include "campaign/map_checks.h"
 
 namespace runeward::editor {
 

@@ -1,7 +1,7 @@
 #include "editor/test_play.h"
 
 #include "editor/editor_view.h"
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "flow/run_game.h"
 #include "flow/tileset.h"
 #include "graphics/keyboard.h"

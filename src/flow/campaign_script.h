@@ -2,7 +2,7 @@
 #include <span>
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 

@@ -1,14 +1,15 @@
 #include "flow/map_change.h"
 
-#include "audio/game_sounds.h"
+#include "state/game_sounds.h"
 #include "flow/campaign_script.h"
-#include "flow/map_grid.h"
+#include "flow/load_map.h"
+#include "state/map_grid.h"
 #include "flow/tileset.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "graphics/square_reveal.h"
-#include "platform/random.h"
+#include "state/game_random.h"
 #include "screens/map_background.h"
 #include "world/sparks.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 // Sets up the map the game state names (a campaign's next map, the same one again, or a

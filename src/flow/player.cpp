@@ -1,12 +1,12 @@
 #include "flow/player.h"
 
-#include "audio/game_sounds.h"
+#include "state/game_sounds.h"
 #include "flow/map_change.h"
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "flow/restart.h"
 #include "graphics/keyboard.h"
 #include "world/combat.h"
-#include "world/monster_table.h"
+#include "state/monster_table.h"
 #include "world/play_frame.h"
 #include "world/sparks.h"
 

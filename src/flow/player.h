@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 // The hero's half of a pass of the play loop.

@@ -1,10 +1,10 @@
 #include "flow/restart.h"
 
-#include "audio/game_sounds.h"
+#include "state/game_sounds.h"
 #include "flow/map_change.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 #include "screens/map_background.h"
 #include "world/play_frame.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 // Backspace during play asks in the banner line whether to start the map again;

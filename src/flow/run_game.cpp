@@ -3,19 +3,19 @@
 #include "flow/campaign_list.h"
 #include "flow/campaign_script.h"
 #include "flow/map_change.h"
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "flow/player.h"
 #include "graphics/bmp.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "platform/program_exit.h"
-#include "platform/random.h"
+#include "state/game_random.h"
 #include "platform/text.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 #include "screens/high_scores.h"
 #include "screens/intro.h"
 #include "screens/selector.h"
-#include "world/monster_movement.h"
+#include "flow/monster_turn.h"
 #include "world/play_frame.h"
 
 namespace runeward {
@@ -124,12 +124,6 @@ void PlayLoop(Game& g) {
       g.turnTaken = 0;
     }
   } while (g.mapLoopDone != 1);
-}
-
-void FatalStop(Game& g) {
-  RemoveKeyboardHook(g);
-  g.files.CloseAll();
-  throw ProgramExit{ExitReason::kFatalStop};
 }
 
 }  // namespace runeward

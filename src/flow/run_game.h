@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 // Start-up, the intro and the endless selector loop; ends only by exception.
@@ -10,6 +10,4 @@ void StartUp(Game& g, const std::string& commandTail);
 // list and the font (what the map editor needs before it starts).
 void PrepareGame(Game& g, const std::string& commandTail);
 void PlayLoop(Game& g);
-// Releases the keyboard and ends the program (as ProgramExit{kFatalStop}).
-[[noreturn]] void FatalStop(Game& g);
 }  // namespace runeward

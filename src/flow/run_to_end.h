@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 

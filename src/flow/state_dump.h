@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "platform/program_exit.h"
 
 namespace runeward {

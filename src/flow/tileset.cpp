@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "flow/run_game.h"
+#include "graphics/keyboard.h"
 #include "graphics/bmp.h"
 #include "graphics/image.h"
 #include "screens/error_screen.h"

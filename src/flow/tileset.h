@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 // Loads campaignDir\tilesetName.bsp and cuts the 80 tiles and the burst image.

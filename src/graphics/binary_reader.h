@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 

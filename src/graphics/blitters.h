@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 

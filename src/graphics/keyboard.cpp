@@ -1,5 +1,7 @@
 #include "graphics/keyboard.h"
 
+#include "platform/program_exit.h"
+
 namespace runeward {
 
 namespace {
@@ -28,6 +30,12 @@ void RemoveKeyboardHook(Game& g) {
   if (g.hookInstalled != -1) return;
   // Without a sink the host hands keys to the game as typed characters again.
   g.host.SetKeySink(nullptr);
+}
+
+void FatalStop(Game& g) {
+  RemoveKeyboardHook(g);
+  g.files.CloseAll();
+  throw ProgramExit{ExitReason::kFatalStop};
 }
 
 void KeyboardHandler(Game& g, uint8_t code) {

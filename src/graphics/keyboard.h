@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 
@@ -21,6 +21,8 @@ void InstallKeyboardHook(Game& g);
 void RemoveKeyboardHook(Game& g);
 // What the hook does with one byte from the keyboard.
 void KeyboardHandler(Game& g, uint8_t code);
+// Releases the keyboard and ends the program (as ProgramExit{kFatalStop}).
+[[noreturn]] void FatalStop(Game& g);
 void WaitForKey(Game& g, int k);
 void WaitForKeyRelease(Game& g, int k);
 inline bool KeyHeld(const Game& g, int code) { return g.keyState[code] != 0; }

@@ -4,7 +4,7 @@
 
 #include "graphics/blitters.h"
 #include "graphics/image.h"
-#include "platform/random.h"
+#include "state/game_random.h"
 
 namespace runeward {
 

@@ -3,13 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "flow/game.h"
-
 namespace runeward {
-
-double SecondsSinceMidnight(Game& g) { return g.host.SecondsSinceMidnight(); }
-
-std::string ClockText(Game& g) { return ClockTextOf(g.host.SecondsSinceMidnight()); }
 
 std::string ClockTextOf(double secondsSinceMidnight) {
   long whole = static_cast<long>(std::floor(secondsSinceMidnight));

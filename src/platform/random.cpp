@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "flow/game.h"
-
 namespace runeward {
 
 namespace {
@@ -28,19 +26,5 @@ double Random::RandomUnit() {
   // 53 random bits give every double in [0, 1) on the 2^-53 grid.
   return static_cast<double>(NextState(state_) >> 11) * 0x1.0p-53;
 }
-
-void Randomize(Game& g) {
-  g.random.Randomize(g.fixedSeed ? *g.fixedSeed : g.host.SecondsSinceMidnight());
-}
-
-int RandomBelow(Game& g, int n) {
-  // The floor, without the library's call: the rain takes a number for every cell of
-  // every frame. Truncation, one lower for a negative value with a fraction.
-  const double v = g.random.RandomUnit() * n;
-  const int truncated = static_cast<int>(v);
-  return v < truncated ? truncated - 1 : truncated;
-}
-
-int RandomBetween(Game& g, int n, int base) { return RandomBelow(g, n) + base; }
 
 }  // namespace runeward

@@ -16,12 +16,4 @@ class Random {
   uint64_t state_ = 0x853c49e6748fea9bULL;
 };
 
-struct Game;
-// Seed from the clock, or from the fixed seed of the command line when one was given.
-void Randomize(Game& g);
-// The whole part of RandomUnit * n: 0 .. n - 1.
-int RandomBelow(Game& g, int n);
-// RandomBelow(n) + base.
-int RandomBetween(Game& g, int n, int base);
-
 }  // namespace runeward

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "audio/game_sounds.h"
+#include "state/game_sounds.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 
 namespace runeward {
 

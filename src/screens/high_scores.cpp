@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "audio/game_sounds.h"
-#include "flow/map_grid.h"
+#include "state/game_sounds.h"
+#include "state/map_grid.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 
 namespace runeward {
 

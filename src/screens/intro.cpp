@@ -1,11 +1,11 @@
 #include "screens/intro.h"
 
-#include "audio/game_sounds.h"
+#include "state/game_sounds.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "graphics/square_reveal.h"
-#include "platform/random.h"
+#include "state/game_random.h"
 
 namespace runeward {
 

@@ -1,12 +1,12 @@
 #include "screens/map_background.h"
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "graphics/blitters.h"
 #include "graphics/bmp.h"
 #include "graphics/image.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 
 namespace runeward {
 

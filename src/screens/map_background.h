@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 // The banner line below the map: the objective, in this colour, on the 8 pixel rows from

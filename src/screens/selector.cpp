@@ -4,13 +4,12 @@
 #include <array>
 #include <string>
 
-#include "audio/game_sounds.h"
-#include "flow/run_game.h"
+#include "state/game_sounds.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "platform/text.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 
 namespace runeward {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 // The room the selector keeps for its cursor picture (pen.bsp), in bytes: the largest

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 

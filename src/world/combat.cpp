@@ -1,10 +1,10 @@
 #include "world/combat.h"
 
-#include "audio/game_sounds.h"
-#include "flow/map_grid.h"
+#include "state/game_sounds.h"
+#include "state/map_grid.h"
 #include "graphics/image.h"
-#include "platform/random.h"
-#include "world/monster_table.h"
+#include "state/game_random.h"
+#include "state/monster_table.h"
 #include "world/play_frame.h"
 #include "world/sparks.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 void Strike(Game& g, int tx, int ty);

@@ -3,10 +3,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "audio/game_sounds.h"
-#include "flow/map_change.h"
-#include "flow/map_grid.h"
-#include "platform/random.h"
+#include "state/game_sounds.h"
+#include "state/map_grid.h"
+#include "state/game_random.h"
 #include "world/play_frame.h"
 
 namespace runeward {
@@ -184,7 +183,7 @@ bool AnyMonsterLeft(const Game& g) {
 
 }  // namespace
 
-void MoveMonsters(Game& g) {
+TurnEnd MonstersTakeTurn(Game& g) {
   const int startX = g.heroX;
   const int startY = g.heroY;
   if (g.heroTargetX < g.heroX) g.heroX -= 1;
@@ -205,13 +204,9 @@ void MoveMonsters(Game& g) {
 
   Complete(g, pass);
 
-  if (CellFreeOfMonsters(g, g.heroX, g.heroY) == 0) {
-    PlaySound(g, audio::Sound::kCaught);
-    LoseMap(g);
-  } else if (!AnyMonsterLeft(g) && g.objective == "killer") {
-    WinMap(g);
-  }
-  g.delayDivisor = 1;
+  if (CellFreeOfMonsters(g, g.heroX, g.heroY) == 0) return TurnEnd::kHeroCaught;
+  if (!AnyMonsterLeft(g) && g.objective == "killer") return TurnEnd::kAllKilled;
+  return TurnEnd::kPlayOn;
 }
 
 }  // namespace runeward

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
-#include "platform/clock.h"
-#include "screens/font.h"
+#include "state/game_clock.h"
+#include "graphics/font.h"
 #include "world/sparks.h"
 #include "world/weather.h"
 

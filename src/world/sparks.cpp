@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "flow/game.h"
-#include "platform/random.h"
+#include "state/game.h"
+#include "state/game_random.h"
 
 namespace runeward {
 

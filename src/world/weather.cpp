@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "graphics/image.h"
-#include "platform/random.h"
+#include "state/game_random.h"
 
 namespace runeward {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The weather of the play screen, drawn over the finished frame in the screen buffer:
 // two drifting clouds that lighten what lies under them, and rain.
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward {
 

@@ -1,11 +1,11 @@
-#include "audio/game_sounds.h"
+#include "state/game_sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "audio/audio_sink.h"
+#include "state/audio_sink.h"
 #include "flow/state_dump.h"
 #include "support/test_game.h"
 

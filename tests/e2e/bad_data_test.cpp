@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "flow/run_game.h"
 #include "graphics/keyboard.h"
-#include "platform/headless/headless_host.h"
-#include "platform/input_script.h"
+#include "hosts/headless/headless_host.h"
+#include "program/input_script.h"
 #include "platform/program_exit.h"
 #include "support/picture_files.h"
 #include "support/play_field.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "audio/pcm.h"
-#include "audio/sound.h"
+#include "state/sound.h"
 #include "audio/wav.h"
 #include "support/bundled_data.h"
 #include "support/run_program.h"

@@ -15,8 +15,9 @@
 #include <thread>
 
 #include "editor/map_file.h"
-#include "flow/map_grid.h"
-#include "platform/headless/headless_host.h"
+#include "flow/load_map.h"
+#include "state/map_grid.h"
+#include "hosts/headless/headless_host.h"
 #include "support/test_game.h"
 
 namespace runeward::editor {

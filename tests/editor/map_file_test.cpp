@@ -8,7 +8,8 @@
 #include <string>
 
 #include "flow/campaign_script.h"
-#include "flow/map_grid.h"
+#include "flow/load_map.h"
+#include "state/map_grid.h"
 #include "platform/program_exit.h"
 #include "support/test_game.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "platform/program_exit.h"

@@ -1,4 +1,5 @@
-#include "flow/map_grid.h"
+#include "flow/load_map.h"
+#include "state/map_grid.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "platform/program_exit.h"
 #include "support/test_game.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "graphics/keyboard.h"
 #include "support/play_field.h"
-#include "world/monster_movement.h"
+#include "flow/monster_turn.h"
 #include "world/sparks.h"
 
 namespace runeward {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "platform/program_exit.h"
 #include "support/picture_files.h"
 #include "support/test_game.h"

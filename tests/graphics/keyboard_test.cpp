@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/program_exit.h"
 #include "support/test_game.h"
 

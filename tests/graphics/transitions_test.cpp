@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/image.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "support/picture_files.h"
 #include "support/test_game.h"
 

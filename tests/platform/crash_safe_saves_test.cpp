@@ -16,8 +16,8 @@
 #include <random>
 #include <thread>
 
-#include "flow/game.h"
-#include "platform/headless/headless_host.h"
+#include "state/game.h"
+#include "hosts/headless/headless_host.h"
 #include "support/save_versions.h"
 #include "support/test_game.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/game.h"
-#include "flow/map_grid.h"
+#include "state/game.h"
+#include "state/map_grid.h"
 #include "graphics/image.h"
 #include "platform/program_exit.h"
 #include "support/picture_files.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
-#include "platform/headless/headless_host.h"
-#include "platform/input_script.h"
+#include "hosts/headless/headless_host.h"
+#include "program/input_script.h"
 #include "platform/program_exit.h"
 #include "support/picture_files.h"
 #include "support/test_game.h"

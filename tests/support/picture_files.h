@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/game.h"
+#include "state/game.h"
 
 namespace runeward::testing {
 

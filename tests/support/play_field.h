@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "graphics/image.h"
-#include "platform/random.h"
+#include "state/game_random.h"
 #include "support/picture_files.h"
 #include "support/test_game.h"
-#include "world/monster_table.h"
+#include "state/monster_table.h"
 
 namespace runeward::testing {
 

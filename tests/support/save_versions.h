@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "graphics/image.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/utf8_path.h"
 #include "support/test_game.h"
 

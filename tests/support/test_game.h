@@ -10,8 +10,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "flow/game.h"
-#include "platform/headless/headless_host.h"
+#include "state/game.h"
+#include "hosts/headless/headless_host.h"
 
 namespace runeward::testing {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "flow/game.h"
-#include "platform/headless/headless_host.h"
+#include "state/game.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/utf8_path.h"
 #include "support/save_versions.h"
 #include "support/test_game.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../platform/files_fixture.h"
-#include "platform/user_dirs.h"
+#include "program/user_dirs.h"
 #include "platform/utf8_path.h"
 
 namespace runeward::testing {

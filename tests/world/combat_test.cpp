@@ -1,4 +1,5 @@
 #include "world/combat.h"
+#include "world/sparks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "support/play_field.h"
 #include "world/play_frame.h"
 

@@ -1,4 +1,4 @@
-#include "world/monster_movement.h"
+#include "flow/monster_turn.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "support/play_field.h"
 #include "world/play_frame.h"
 

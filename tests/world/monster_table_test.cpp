@@ -1,8 +1,8 @@
-#include "world/monster_table.h"
+#include "state/monster_table.h"
 
 #include <gtest/gtest.h>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "support/test_game.h"
 
 namespace runeward {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/map_grid.h"
-#include "platform/headless/headless_host.h"
+#include "state/map_grid.h"
+#include "hosts/headless/headless_host.h"
 #include "world/play_screen_fixture.h"
 
 namespace runeward {

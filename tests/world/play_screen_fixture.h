@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/game.h"
+#include "state/game.h"
 #include "graphics/image.h"
-#include "screens/font.h"
+#include "graphics/font.h"
 #include "support/test_game.h"
 
 namespace runeward::testing {

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "check/data_checker.h"
+#include "campaign/data_checker.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "screens/font.h"
+#include "graphics/font.h"
 
 namespace runeward::databuild {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/open_file.h"
+#include "platform/open_file.h"
 
 namespace runeward::databuild {
 

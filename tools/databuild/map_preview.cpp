@@ -5,13 +5,13 @@
 #include <random>
 #include <set>
 
-#include "common/campaign_files.h"
+#include "campaign/campaign_files.h"
 #include "databuild/canvas.h"
 #include "databuild/font.h"
 #include "databuild/image_files.h"
 #include "databuild/palette.h"
 #include "databuild/source_text.h"
-#include "flow/map_grid.h"
+#include "state/map_grid.h"
 #include "platform/text.h"
 #include "screens/high_scores.h"
 #include "screens/map_background.h"

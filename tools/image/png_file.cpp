@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "common/open_file.h"
+#include "platform/open_file.h"
 
 namespace runeward::image {
 

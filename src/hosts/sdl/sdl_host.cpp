@@ -1,0 +1,484 @@
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "program/frame_layout.h"
+#include "program/pc_keymap.h"
+#include "platform/program_exit.h"
+#include "program/screen_png.h"
+#include "hosts/sdl/sdl_gamepad.h"
+#include "program/text_font.h"
+#include "platform/utf8_path.h"
+
+namespace runeward {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+constexpr int kTextPixelsW = kTextColumns * 8;
+constexpr int kTextPixelsH = kTextRows * 16;
+
+// The sixteen colours of the PC text screen.
+constexpr uint32_t kTextColours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+uint32_t Rgb6(const std::array<uint8_t, 768>& table, int index) {
+  auto c = [&](int k) { return static_cast<uint32_t>((table[3 * index + k] & 63) * 255 / 63); };
+  return 0xFF000000u | (c(0) << 16) | (c(1) << 8) | c(2);
+}
+
+// Where no display can be opened, SDL falls back on a video driver that draws into memory
+// only: the game would play on unseen and never end. Such a driver is used only when the
+// player asked for one (SDL_VIDEODRIVER); otherwise the run stops here and says why.
+void RequireVisibleVideoDriver() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && *asked) return;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy" && driver != "evdev") return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string where = "no display was found";
+  if (x11 && *x11) {
+    where = std::string("the display ") + x11 + " cannot be opened";
+  } else if (wayland && *wayland) {
+    where = std::string("the Wayland display ") + wayland + " cannot be opened";
+  } else {
+    where += " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  throw std::runtime_error(where + ": no window can be shown; 'runeward --headless --script FILE' "
+                                   "plays without one");
+}
+
+class SdlHost final : public Host {
+ public:
+  explicit SdlHost(SdlHostOptions options) : options_(std::move(options)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    RequireVisibleVideoDriver();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const int rowsShown = options_.aspectCorrection ? 240 : 200;
+    int scale = options_.scale > 0 ? options_.scale : 3;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
+      while (scale > 1 && (320 * scale > desktop.w || rowsShown * scale > desktop.h)) --scale;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Runeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               320 * scale, rowsShown * scale, flags);
+    if (!window_) Fail("cannot open a window");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) Fail("cannot draw in the window");
+    graphics_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kTextPixelsW, kTextPixelsH);
+    if (!graphics_ || !text_) Fail("cannot draw in the window");
+    SDL_StartTextInput();
+    if (options_.gamepad) gamepads_ = std::make_unique<SdlGamepads>(options_.stickDeadZone);
+    if (options_.script) {
+      options_.script->ConnectHost(ScriptRunner::HostLinks{
+          .deliverKey = [this](uint8_t code) { DeliverKey(code); },
+          .typeText = [this](const std::string& text) { QueueTyped(text); },
+          .hookInstalled = [this] { return HasKeySink(); },
+          .framesShown = [this] { return framesShown; },
+      });
+      options_.script->ConnectPointer(ScriptRunner::PointerLinks{
+          .movePointer = [this](int x, int y) { pointer.x = x, pointer.y = y; },
+          .setButton = [this](int button, bool down) { pointer.SetButton(button, down); },
+          .turnWheel = [this](int steps) { pointer.wheel += steps; },
+      });
+    }
+    lastFrame_ = Clock::now();
+    Present(true);
+  }
+
+  ~SdlHost() override {
+    gamepads_.reset();
+    if (text_) SDL_DestroyTexture(text_);
+    if (graphics_) SDL_DestroyTexture(graphics_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void ShowFrame() override {
+    // The emulated display shows a new frame at most 70 times a second.
+    auto due = lastFrame_ + kFramePeriod;
+    auto now = Clock::now();
+    if (now < due) {
+      std::this_thread::sleep_until(due);
+      now = due;
+    }
+    lastFrame_ = now;
+    Present(false);
+    ++framesShown;
+    if (options_.maxFrames > 0 && framesShown >= options_.maxFrames) {
+      throw ProgramExit{ExitReason::kFrameLimit};
+    }
+    Poll(false);
+  }
+
+  bool InVerticalRetrace() override {
+    // The retrace is the last twelfth of every display period.
+    auto sinceStart = Clock::now() - start_;
+    auto phase = sinceStart % kFramePeriod;
+    return phase > kFramePeriod * 11 / 12;
+  }
+
+  void SetTextMode() override {
+    Host::SetTextMode();
+    Present(false);
+  }
+
+  void PrintTextLine(int row, int column, int colour, const std::string& text) override {
+    Host::PrintTextLine(row, column, colour, text);
+    Present(false);
+  }
+
+  std::string ReadTypedKey() override {
+    if (HasKeySink() || typed_.empty()) return "";
+    std::string key = typed_.front();
+    typed_.pop_front();
+    return key;
+  }
+
+  void Poll(bool blocked) override {
+    if (blocked) {
+      // Nothing to do until something happens: sleep in the event queue, not in a spin.
+      SDL_WaitEventTimeout(nullptr, 4);
+    }
+    // While recording, input is taken only where a replay can find the same point again:
+    // at the first poll after a displayed frame, or while the game is blocked.
+    InputRecorder* recorder = options_.recorder;
+    if (!recorder || blocked || framesShown != lastInputFrame_) {
+      lastInputFrame_ = framesShown;
+      if (recorder) recorder->BeginPoll(framesShown, blocked);
+      if (options_.beforeEvents) options_.beforeEvents();
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
+    if (options_.script) options_.script->OnPoll(blocked);
+    if (blocked && dirty_) Present(false);
+  }
+
+  double SecondsSinceMidnight() override {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                      now.time_since_epoch()).count() % 1'000'000;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + micros / 1e6;
+  }
+
+  void Delay(int64_t units) override {
+    if (units > 0) std::this_thread::sleep_for(std::chrono::microseconds(units * 50));
+  }
+
+  bool TypesText() const override { return !options_.script; }
+
+  void Linger() override {
+    if (options_.script) return;
+    Present(true);
+    // Keep the message up until a key goes down or the window is closed.
+    for (;;) {
+      SDL_Event event;
+      if (!SDL_WaitEventTimeout(&event, 50)) continue;
+      if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN) return;
+      if (event.type == SDL_WINDOWEVENT) Present(true);
+    }
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+  }
+
+  void QueueTyped(const std::string& text) {
+    if (HasKeySink()) return;
+    for (char c : text) QueueTypedKey(std::string(1, c));
+  }
+
+  // One typed key: a character, or code 0 and a scan code for a key without one.
+  void QueueTypedKey(const std::string& key) {
+    if (HasKeySink()) return;
+    if (options_.recorder && !options_.script) options_.recorder->Typed(key);
+    typed_.push_back(key);
+  }
+
+  // One raw byte for the keyboard hook, from the keyboard or a controller.
+  void SendKeyByte(uint8_t code) {
+    if (!HasKeySink()) return;
+    if (options_.recorder) options_.recorder->KeyByte(code);
+    DeliverKey(code);
+  }
+
+  void HandlePad(const SDL_Event& event) {
+    std::vector<uint8_t> codes = gamepads_->Handle(event);
+    if (options_.script) return;
+    for (uint8_t code : codes) {
+      if (HasKeySink()) {
+        SendKeyByte(code);
+      } else if (code == 28) {
+        QueueTyped("\r");  // Start ends the name entry of the high-score table
+      }
+    }
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        if (options_.recorder) options_.recorder->WindowClosed();
+        throw ProgramExit{ExitReason::kFatalStop};
+      case SDL_WINDOWEVENT:
+        dirty_ = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(event.key);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        if (gamepads_) HandlePad(event);
+        break;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL:
+        if (!options_.script) HandleMouse(event);
+        break;
+      case SDL_TEXTINPUT:
+        if (!options_.script && HasKeySink() && editorInput) typedWhileHooked += event.text.text;
+        if (!options_.script) {
+          for (const char* p = event.text.text; *p; ++p) {
+            if (static_cast<unsigned char>(*p) < 0x80) QueueTyped(std::string(1, *p));
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The mouse, for the map editor: window points to pixels of the picture through the
+  // same layout that draws it.
+  void HandleMouse(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEWHEEL) {
+      pointer.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      return;
+    }
+    if (event.type != SDL_MOUSEMOTION) {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT) pointer.SetButton(0, down);
+      if (event.button.button == SDL_BUTTON_RIGHT) pointer.SetButton(1, down);
+    }
+    const int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+    const int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    if (windowW <= 0 || windowH <= 0) return;
+    const int px = static_cast<int>(static_cast<int64_t>(x) * outputW / windowW);
+    const int py = static_cast<int>(static_cast<int64_t>(y) * outputH / windowH);
+    const Rect shown = FrameLayout(outputW, outputH, kScreenWidth, kScreenHeight,
+                                   {options_.aspectCorrection, options_.integerScaling});
+    const auto at = PixelUnder(shown, px, py, kScreenWidth, kScreenHeight);
+    pointer.x = at ? at->x : -1;
+    pointer.y = at ? at->y : -1;
+  }
+
+  // Keys the window keeps for itself (Alt+Enter, F9, F11, F12) never reach the game, neither
+  // going down nor coming up. A key that went down as a host key comes up as one even
+  // when Alt has been let go in between; an Enter that went down for the game comes up
+  // for the game even when Alt was pressed meanwhile.
+  bool HostKey(const SDL_KeyboardEvent& key) {
+    SDL_Scancode code = key.keysym.scancode;
+    bool fKey = code == SDL_SCANCODE_F9 || code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12;
+    if (key.type == SDL_KEYUP) return hostKeysDown_.erase(code) > 0 || fKey;
+    bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    // A repeat belongs to whoever had the key's first press.
+    bool hostKey = fKey || (key.repeat ? hostKeysDown_.count(code) > 0
+                                       : enter && (key.keysym.mod & KMOD_ALT));
+    if (!hostKey) return false;
+    if (key.repeat) return true;
+    hostKeysDown_.insert(code);
+    if (code == SDL_SCANCODE_F12) {
+      TakeScreenshot();
+    } else if (code == SDL_SCANCODE_F9) {
+      if (options_.muteKey) options_.muteKey();
+    } else {
+      fullscreen_ = !fullscreen_;
+      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      dirty_ = true;
+    }
+    return true;
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& key) {
+    if (HostKey(key) || options_.script) return;
+    std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
+    // The keys of play go through the player's bindings, also while the game reads typed
+    // keys, so that a key let go meanwhile is not taken as still held. The map editor
+    // has the keys as they are; a key comes up as the key it went down as.
+    std::vector<uint8_t> bytes =
+        playKeys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN, !editorInput);
+    if (HasKeySink()) {
+      for (uint8_t byte : bytes) SendKeyByte(byte);
+      return;
+    }
+    if (key.type != SDL_KEYDOWN) return;
+    // Typed characters: the printable ones arrive as text input; these come from keys.
+    switch (key.keysym.scancode) {
+      case SDL_SCANCODE_BACKSPACE: QueueTyped("\b"); return;
+      case SDL_SCANCODE_RETURN:
+      case SDL_SCANCODE_KP_ENTER: QueueTyped("\r"); return;
+      case SDL_SCANCODE_ESCAPE: QueueTyped("\x1b"); return;
+      case SDL_SCANCODE_TAB: QueueTyped("\t"); return;
+      default: break;
+    }
+    bool printable = (key.keysym.sym >= 32 && key.keysym.sym < 127);
+    if (!printable && pc && !(key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) &&
+        key.keysym.scancode != SDL_SCANCODE_LSHIFT && key.keysym.scancode != SDL_SCANCODE_RSHIFT &&
+        key.keysym.scancode != SDL_SCANCODE_LCTRL && key.keysym.scancode != SDL_SCANCODE_RCTRL &&
+        key.keysym.scancode != SDL_SCANCODE_LALT && key.keysym.scancode != SDL_SCANCODE_RALT) {
+      // A key without a character: two characters, the first of code 0.
+      QueueTypedKey(std::string{'\0', static_cast<char>(pc->code)});
+    }
+  }
+
+  void TakeScreenshot() {
+    if (options_.screenshotDir.empty()) return;
+    if (textModeShown) {
+      std::cerr << "runeward: screenshots show the graphics screen; the text screen is up\n";
+      return;
+    }
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "runeward-%Y%m%d-%H%M%S", &local);
+    try {
+      std::filesystem::create_directories(options_.screenshotDir);
+      // A second screenshot within the same second gets a number of its own.
+      auto path = options_.screenshotDir / (std::string(stamp) + ".png");
+      for (int n = 2; std::filesystem::exists(path); ++n) {
+        path = options_.screenshotDir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+      }
+      WriteIndexedPng(path, screen, colourTable);
+      std::cerr << "runeward: screenshot saved to " << Utf8Of(path) << "\n";
+    } catch (const std::exception& e) {
+      std::cerr << "runeward: screenshot failed: " << e.what() << "\n";
+    }
+  }
+
+  // Hands a frame to the window only when its pixels or colours changed.
+  void Present(bool force) {
+    bool changed = force || dirty_ || textModeShown != shownText_;
+    if (textModeShown) {
+      changed = changed || textScreen != shownTextScreen_;
+    } else {
+      changed = changed || screen != shownScreen_ || colourTable != shownColours_;
+    }
+    if (!changed) return;
+    dirty_ = false;
+    shownText_ = textModeShown;
+
+    SDL_Texture* texture = textModeShown ? text_ : graphics_;
+    int pictureW = textModeShown ? kTextPixelsW : kScreenWidth;
+    int pictureH = textModeShown ? kTextPixelsH : kScreenHeight;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+      if (textModeShown) {
+        DrawTextScreen(static_cast<uint8_t*>(pixels), pitch);
+        shownTextScreen_ = textScreen;
+      } else {
+        uint32_t lookup[256];
+        for (int i = 0; i < 256; ++i) lookup[i] = Rgb6(colourTable, i);
+        for (int y = 0; y < kScreenHeight; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+          for (int x = 0; x < kScreenWidth; ++x) row[x] = lookup[screen[y * kScreenWidth + x]];
+        }
+        shownScreen_ = screen;
+        shownColours_ = colourTable;
+      }
+      SDL_UnlockTexture(texture);
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Rect r = FrameLayout(w, h, pictureW, pictureH,
+                         {options_.aspectCorrection, options_.integerScaling});
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void DrawTextScreen(uint8_t* pixels, int pitch) {
+    for (int row = 0; row < kTextRows; ++row) {
+      for (int col = 0; col < kTextColumns; ++col) {
+        const TextCell& cell = textScreen[row][col];
+        uint32_t ink = 0xFF000000u | kTextColours[cell.colour & 15];
+        const uint8_t* glyph = TextGlyph(cell.character);
+        for (int py = 0; py < 16; ++py) {
+          auto* out = reinterpret_cast<uint32_t*>(pixels + (row * 16 + py) * pitch) + col * 8;
+          int gy = (py - 1) / 2;
+          for (int px = 0; px < 8; ++px) {
+            int gx = px - 1;
+            bool lit = py >= 1 && gy < kTextGlyphHeight && gx >= 0 && gx < kTextGlyphWidth &&
+                       ((glyph[gy] >> (kTextGlyphWidth - 1 - gx)) & 1) != 0;
+            out[px] = lit ? ink : 0xFF000000u;
+          }
+        }
+      }
+    }
+  }
+
+  SdlHostOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* graphics_ = nullptr;
+  SDL_Texture* text_ = nullptr;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point lastFrame_;
+  bool fullscreen_ = options_.fullscreen;
+  bool dirty_ = true;
+  bool shownText_ = false;
+  std::array<uint8_t, kScreenPixels> shownScreen_{};
+  std::array<uint8_t, 768> shownColours_{};
+  decltype(textScreen) shownTextScreen_{};
+  std::deque<std::string> typed_;
+  std::set<SDL_Scancode> hostKeysDown_;  // host keys that went down and are not up yet
+  std::unique_ptr<SdlGamepads> gamepads_;
+  PlayKeys playKeys_{options_.keys};
+  int64_t lastInputFrame_ = -1;  // the frame after which input was last taken
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeSdlHost(SdlHostOptions options) {
+  return std::make_unique<SdlHost>(std::move(options));
+}
+
+}  // namespace runeward

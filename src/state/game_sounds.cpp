@@ -1,0 +1,52 @@
+#include "state/game_sounds.h"
+
+#include "state/audio_sink.h"
+#include "state/game.h"
+
+namespace runeward {
+
+namespace {
+
+constexpr double kClockStart = 43200;  // 12:00:00, where the headless clock starts
+constexpr int kCustomMaps = 1;          // the play mode of a custom map
+
+// The selector and the custom-map setup belong to no campaign, whichever was played last.
+bool CampaignSound(audio::Sound sound) {
+  return sound != audio::Sound::kMenuMove && sound != audio::Sound::kMenuChoose;
+}
+
+}  // namespace
+
+void PlaySound(Game& g, audio::Sound sound) {
+  const int64_t frame = g.host.framesShown;
+  g.soundLog.lastAsked[static_cast<size_t>(sound)] = frame;
+  g.soundLog.Add({frame, g.host.SecondsSinceMidnight() - kClockStart, sound});
+  if (g.audio) g.audio->PlayEffect(sound, CampaignSound(sound) ? g.campaignDir : std::string());
+}
+
+void PlaySoundOncePerPress(Game& g, audio::Sound sound) {
+  int64_t& last = g.soundLog.lastAsked[static_cast<size_t>(sound)];
+  const int64_t frame = g.host.framesShown;
+  // Asked for again on this frame or the one before: the same press, still held.
+  if (last >= frame - 1) {
+    last = frame;
+    return;
+  }
+  PlaySound(g, sound);
+}
+
+void PlayTitleMusic(Game& g) {
+  if (g.audio) g.audio->PlayMusic("", "title");
+}
+
+void PlayMapMusic(Game& g) {
+  if (!g.audio) return;
+  // The custom maps' directory is no campaign: its custom.txt is the list of its maps.
+  if (g.playMode == kCustomMaps) {
+    g.audio->PlayMusic("", "custom");
+    return;
+  }
+  g.audio->PlayMusic(g.campaignDir, g.music.empty() ? g.campaignDir : g.music);
+}
+
+}  // namespace runeward

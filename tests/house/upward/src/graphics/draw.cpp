@@ -1,0 +1,2 @@
+// A graphics file that includes from the flow layer above it.
+#include "flow/run.h"
