@@ -14,26 +14,25 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "state/game.h"
-#include "flow/run_to_end.h"
-#include "flow/state_dump.h"
-#include "graphics/keyboard.h"
 #include "audio/wav.h"
-#include "program/data_location.h"
+#include "editor/editor.h"
+#include "flow/state_dump.h"
 #include "hosts/headless/headless_audio.h"
 #include "hosts/headless/headless_host.h"
-#include "program/input_script.h"
-#include "platform/program_exit.h"
-#include "program/program_start.h"
-#include "program/recorder.h"
-#include "program/screen_png.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_player_options.h"
 #include "hosts/sdl/sound_options.h"
-#include "program/user_dirs.h"
+#include "platform/program_exit.h"
 #include "platform/utf8_path.h"
+#include "program/data_location.h"
+#include "program/input_script.h"
+#include "program/program_start.h"
+#include "program/recorder.h"
+#include "program/run_program.h"
+#include "program/screen_png.h"
+#include "program/user_dirs.h"
+#include "state/game.h"
 
 namespace {
 
@@ -212,27 +211,21 @@ int main(int argc, char** argv) {
     }
   }
 
-  Game game(*host, PathFromUtf8(options.dataDir));
-  game.fixedSeed = options.seed;
-  if (headlessAudio) game.audio = headlessAudio.get();
-  if (windowAudio) game.audio = windowAudio.get();
-  game.editMap = EditCustomMap;
-  if (script) {
-    script->SetOutputs(ScriptRunner::Outputs{
-        .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, PathFromUtf8(file)); },
-        .writeDump =
-            [&](const std::string& file) {
-              WriteStateDump(game, PathFromUtf8(file), kExitRunning, game.errorMessage);
-            },
-    });
-  }
+  RunOptions run;
+  run.dataDir = PathFromUtf8(options.dataDir);
+  run.seed = options.seed;
+  run.commandTail = JoinWords(options.words);
+  if (headlessAudio) run.audio = headlessAudio.get();
+  if (windowAudio) run.audio = windowAudio.get();
+  run.script = script;
+  run.editMap = EditCustomMap;
+  if (!options.dumpPath.empty()) run.dumpPath = PathFromUtf8(options.dumpPath);
+  if (!options.screenPath.empty()) run.screenPath = PathFromUtf8(options.screenPath);
+  if (!options.editPath.empty()) run.start = [&](Game& game) { EditMapFile(game, options.editPath); };
 
   const auto started = std::chrono::steady_clock::now();
-  RunEnd end = options.editPath.empty()
-                   ? RunToEnd(game, JoinWords(options.words))
-                   : RunToEnd(game, [&] { EditMapFile(game, options.editPath); });
-  RemoveKeyboardHook(game);
-  game.files.CloseAll();
+  const RunResult result = RunProgram(*host, run);
+  const RunEnd& end = result.end;
   if (options.stats) {
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const int64_t frames = host->framesShown;
@@ -255,12 +248,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  int status = end.status;
+  int status = result.status;
   try {
-    if (!options.dumpPath.empty()) {
-      WriteStateDump(game, PathFromUtf8(options.dumpPath), end.exit, end.error);
-    }
-    if (!options.screenPath.empty()) WriteScreenFile(*host, PathFromUtf8(options.screenPath));
     if (headlessAudio) {
       std::ofstream out(PathFromUtf8(sound.audioOut), std::ios::binary | std::ios::trunc);
       out << audio::EncodeWav(audio::Pcm{headlessAudio->Samples()});

@@ -18,12 +18,10 @@
 #include <string>
 
 #include "state/game.h"
-#include "flow/run_to_end.h"
 #include "flow/state_dump.h"
-#include "graphics/keyboard.h"
 #include "program/data_location.h"
 #include "program/input_script.h"
-#include "program/screen_png.h"
+#include "program/run_program.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_script_host.h"
@@ -149,37 +147,26 @@ int main(int argc, char** argv) {
   std::unique_ptr<WebAudio> pageAudio;
   if (pageHost) pageAudio = std::make_unique<WebAudio>(dataDir, std::cerr);
 
-  Game game(*host, dataDir);
-  game.fixedSeed = seed;
-  game.audio = pageAudio.get();
-  if (pageHost) game.files.afterChange = [] { runeward_page_save_files(); };
-  if (scriptHost) {
-    scriptHost->script()->SetOutputs(ScriptRunner::Outputs{
-        .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, file); },
-        .writeDump =
-            [&](const std::string& file) {
-              WriteStateDump(game, file, kExitRunning, game.errorMessage);
-            },
-    });
-  }
+  RunOptions run;
+  run.dataDir = dataDir;
+  run.seed = seed;
+  run.audio = pageAudio.get();
+  if (scriptHost) run.script = scriptHost->script();
+  run.watch = [&](Game* game) {
+    liveGame = game;
+    liveHost = game ? pageHost : nullptr;
+    if (game && pageHost) game->files.afterChange = [] { runeward_page_save_files(); };
+  };
+  run.dumpPath = kDumpFile;
+  std::filesystem::create_directories(std::filesystem::path(kDumpFile).parent_path());
+  std::filesystem::remove(kDumpFile);
+  const RunResult result = RunProgram(*host, run);
+  RunEnd end = result.end;
+  end.status = result.status;
 
-  liveGame = &game;
-  liveHost = pageHost;
-  RunEnd end = RunToEnd(game, "");
-  liveGame = nullptr;
-  liveHost = nullptr;
-  RemoveKeyboardHook(game);
-  game.files.CloseAll();
-
-  std::string dump;
-  try {
-    std::filesystem::create_directories(std::filesystem::path(kDumpFile).parent_path());
-    WriteStateDump(game, kDumpFile, end.exit, end.error);
-    dump = ReadWholeFile(kDumpFile);
-  } catch (const std::exception& e) {
-    std::cerr << "runeward: " << e.what() << '\n';
-    end.status = kExitFailed;
-  }
+  // A dump that could not be written is no dump (RunProgram has said why).
+  const bool dumpWritten = result.status == result.end.status;
+  const std::string dump = dumpWritten ? ReadWholeFile(kDumpFile) : "";
   // The canvas ends holding the last graphics screen; an error's text stays over it.
   if (pageHost) pageHost->ShowNow();
   if (scriptHost) scriptHost->ShowNow();
