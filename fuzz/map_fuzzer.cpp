@@ -2,6 +2,7 @@
 // the play screen's background with its hero and monsters.
 
 #include "fuzz_support.h"
+#include "flow/load_map.h"
 #include "state/map_grid.h"
 #include "screens/map_background.h"
 

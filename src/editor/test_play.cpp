@@ -12,9 +12,6 @@ namespace runeward::editor {
 
 namespace {
 
-constexpr int16_t kCustomMap = 1;  // a map of its own: won or lost ends the play loop
-constexpr int kEscapeKey = 1;
-
 // What the test play changes of the game, put back afterwards.
 struct SavedGame {
   explicit SavedGame(const Game& g)
@@ -30,9 +27,6 @@ struct SavedGame {
   MonsterTable monsters;
   EffectList effects;
 };
-
-// A lost custom map sets the score it started with to 0; nothing else of play does.
-constexpr int16_t kNotLost = -1;
 
 }  // namespace
 
@@ -56,7 +50,7 @@ void TestPlay(Game& g, Session& s) {
   const SavedGame saved(g);
   WaitForKeyRelease(g, kAnyKey);
   PutMapIntoGame(g, grid);
-  g.playMode = kCustomMap;
+  g.playMode = kPlayCustomMap;  // a map of its own: won or lost ends the play loop
   g.keys = g.arrows = g.magic = 0;
   g.score = g.mapStartScore = 0;
   g.turnTaken = 0;
@@ -65,19 +59,16 @@ void TestPlay(Game& g, Session& s) {
   g.fastMode = 0;
   ClearEffects(g);
   BuildMapBackground(g);
-  g.mapStartScore = kNotLost;
-  const uint32_t escapes = s.presses[kEscapeKey];
   g.host.editorInput = false;  // the play keys as the player bound them
-  PlayLoop(g);
+  const MapEnd end = PlayLoop(g);
   g.host.editorInput = true;
 
-  // The map was lost, left with Escape (the only other way out of the play loop) or won.
-  const bool lost = g.mapStartScore != kNotLost;
-  const bool left = !lost && s.presses[kEscapeKey] != escapes;
   WaitForKeyRelease(g, kAnyKey);
   saved.Restore(g);
   s.composedFrom.clear();
-  s.message = lost ? "Test play over: lost" : left ? "Test play left" : "Test play over: won";
+  s.message = end == MapEnd::kLost   ? "Test play over: lost"
+              : end == MapEnd::kLeft ? "Test play left"
+                                     : "Test play over: won";
 }
 
 }  // namespace runeward::editor

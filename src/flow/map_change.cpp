@@ -17,8 +17,6 @@ namespace runeward {
 
 namespace {
 
-constexpr int kCustomMap = 1;
-constexpr int kCampaign = 0;
 constexpr int16_t kMapBonus = 100;
 
 void ClearStores(Game& g) {
@@ -42,9 +40,10 @@ void RevealPicture(Game& g, const std::string& name) {
 }
 
 void WinMap(Game& g) {
+  g.mapEnd = MapEnd::kWon;
   PlaySound(g, audio::Sound::kMapWon);
   RevealPicture(g, g.screenWon);
-  if (g.playMode == kCustomMap) {
+  if (g.playMode == kPlayCustomMap) {
     g.mapLoopDone = 1;
     return;
   }
@@ -64,9 +63,10 @@ void WinMap(Game& g) {
 }
 
 void LoseMap(Game& g) {
+  g.mapEnd = MapEnd::kLost;
   PlaySound(g, audio::Sound::kMapLost);
   RevealPicture(g, g.screenLost);
-  if (g.playMode != kCampaign) {
+  if (g.playMode != kPlayCampaign) {
     g.mapLoopDone = 1;
     g.score = 0;
     g.mapStartScore = 0;

@@ -132,6 +132,7 @@ void QuitMap(Game& g) {
   }
   g.burstOn = 0;
   g.mapLoopDone = 1;
+  g.mapEnd = MapEnd::kLeft;
 }
 
 // Carries out the one action the held keys ask for. Gives true when the map was won

@@ -105,8 +105,8 @@ void RunGame(Game& g, const std::string& commandTail) {
   for (;;) {
     WaitForKeyRelease(g, kAnyKey);
     RunSelector(g);
-    if (g.playMode == 2) continue;
-    if (g.playMode == 1) {
+    if (g.playMode == kPlayNothing) continue;
+    if (g.playMode == kPlayCustomMap) {
       PlayCustomMap(g);
     } else {
       PlayCampaign(g);
@@ -114,7 +114,7 @@ void RunGame(Game& g, const std::string& commandTail) {
   }
 }
 
-void PlayLoop(Game& g) {
+MapEnd PlayLoop(Game& g) {
   do {
     g.mapLoopDone = 0;
     PlayerStep(g);
@@ -124,6 +124,7 @@ void PlayLoop(Game& g) {
       g.turnTaken = 0;
     }
   } while (g.mapLoopDone != 1);
+  return g.mapEnd;
 }
 
 }  // namespace runeward

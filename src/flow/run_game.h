@@ -9,5 +9,7 @@ void StartUp(Game& g, const std::string& commandTail);
 // The start-up without the intro: the tables, the keyboard, the palette, the campaign
 // list and the font (what the map editor needs before it starts).
 void PrepareGame(Game& g, const std::string& commandTail);
-void PlayLoop(Game& g);
+// Plays the map set up (in a campaign, on to its last map) until the loop ends, and
+// tells how it ended.
+MapEnd PlayLoop(Game& g);
 }  // namespace runeward

@@ -197,12 +197,12 @@ void RunCustomSetup(Game& g) {
     if (g.objective == "door") g.objective = "final_door";
     g.tilesetName = g.customTilesetList[tilesetIndex];
     g.mapFileName = g.customMapList[mapIndex];
-    g.playMode = 1;
+    g.playMode = kPlayCustomMap;
   } else {
     g.cloudy = 0;
     g.rainy = 0;
     g.night = 0;
-    g.playMode = 2;
+    g.playMode = kPlayNothing;
   }
 }
 

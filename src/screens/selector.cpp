@@ -60,7 +60,7 @@ void StartCampaign(Game& g, const CampaignEntry& entry) {
 
 void RunSelector(Game& g) {
   PlayTitleMusic(g);
-  g.playMode = 0;
+  g.playMode = kPlayCampaign;
   LoadImageFile(g, g.screenBuffer, 0, "selector.bsp");
   const int drawn = DrawTitles(g);
   // The cursor stays on the titles drawn; the last one is the custom entry unless the
@@ -91,7 +91,7 @@ void RunSelector(Game& g) {
     if (KeyHeld(g, scan::kEsc)) FatalStop(g);
     if (KeyHeld(g, scan::kC)) {
       PlaySound(g, audio::Sound::kMenuChoose);
-      g.playMode = 1;
+      g.playMode = kPlayCustomMap;
       break;
     }
     c = std::clamp(c, 0, lastEntry);
@@ -108,10 +108,10 @@ void RunSelector(Game& g) {
     }
   }
 
-  if (g.playMode != 1 && WithoutTrailingBlanks(g.campaignList[c].directory) == "custom") {
-    g.playMode = 1;
+  if (g.playMode != kPlayCustomMap && WithoutTrailingBlanks(g.campaignList[c].directory) == "custom") {
+    g.playMode = kPlayCustomMap;
   }
-  if (g.playMode == 1) {
+  if (g.playMode == kPlayCustomMap) {
     RunCustomSetup(g);
     return;
   }

@@ -5,7 +5,7 @@ namespace runeward {
 // The room the selector keeps for its cursor picture (pen.bsp), in bytes: the largest
 // cursor it can show.
 inline constexpr int kCursorImageBytes = 3846;
-// The campaign selector; leaves playMode 0 (campaign), 1 (custom map) or 2 (nothing).
+// The campaign selector; leaves playMode kPlayCampaign, kPlayCustomMap or kPlayNothing.
 void RunSelector(Game& g);
 // The custom-map setup reached from the selector.
 void RunCustomSetup(Game& g);

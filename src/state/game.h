@@ -58,6 +58,14 @@ struct GameState {
   std::string music;
 };
 
+// What the selector leaves in playMode: a campaign to play, a custom map to play, or
+// nothing (back to the selector). The state dump gives it as its number.
+enum PlayMode : int16_t { kPlayCampaign = 0, kPlayCustomMap = 1, kPlayNothing = 2 };
+
+// How the play loop ended: the map (or, in a campaign, its last map) won or lost, or
+// left with the quit key.
+enum class MapEnd { kWon, kLost, kLeft };
+
 // Word arrays that hold pixel blocks (see graphics/image.h).
 using Words = std::span<int16_t>;
 using ConstWords = std::span<const int16_t>;
@@ -114,6 +122,9 @@ struct Game : GameState {
   std::array<CampaignEntry, kCampaignEntries> campaignList{};
   std::array<std::string, kCustomMapEntries> customMapList{};
   std::array<std::string, kCustomTilesetEntries> customTilesetList{};
+
+  // How the map being played last ended (kept out of the dump: the play loop's outcome).
+  MapEnd mapEnd = MapEnd::kLeft;
 
   // The message of the error screen once it has been shown.
   std::optional<std::string> errorMessage;

@@ -8,7 +8,6 @@ namespace runeward {
 namespace {
 
 constexpr double kClockStart = 43200;  // 12:00:00, where the headless clock starts
-constexpr int kCustomMaps = 1;          // the play mode of a custom map
 
 // The selector and the custom-map setup belong to no campaign, whichever was played last.
 bool CampaignSound(audio::Sound sound) {
@@ -42,7 +41,7 @@ void PlayTitleMusic(Game& g) {
 void PlayMapMusic(Game& g) {
   if (!g.audio) return;
   // The custom maps' directory is no campaign: its custom.txt is the list of its maps.
-  if (g.playMode == kCustomMaps) {
+  if (g.playMode == kPlayCustomMap) {
     g.audio->PlayMusic("", "custom");
     return;
   }
