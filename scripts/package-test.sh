@@ -19,9 +19,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The README's build, word for word; a warning fails it here, as -Werror would.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release | tee "$work/configure.log"
-cmake --build build 2>&1 | tee "$work/build.log"
+# The README's build, word for word but in a folder of its own (the developer's build/
+# stays as it is); a warning fails it here, as -Werror would.
+build=build-test-package
+cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release | tee "$work/configure.log"
+cmake --build $build 2>&1 | tee "$work/build.log"
 if grep -q "warning:" "$work/build.log"; then
   grep -B2 -A4 "warning:" "$work/build.log" | head -40
   fail "the Release build has warnings"
@@ -33,15 +35,15 @@ cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNEWARD_
   -DRUNEWARD_WERROR=ON -DRUNEWARD_TESTS=OFF >/dev/null
 cmake --build build-test-release
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $build/CMakeCache.txt)
 deb=runeward_${version}_amd64.deb
-rm -f "build/$deb"
-(cd build && cpack -G DEB) >"$work/cpack.log" || { cat "$work/cpack.log"; fail "cpack"; }
-[[ -f "build/$deb" ]] || fail "cpack made no build/$deb: $(ls build/*.deb 2>/dev/null)"
-echo "package: build/$deb, $(stat -c %s "build/$deb") bytes"
+rm -f "$build/$deb"
+(cd $build && cpack -G DEB) >"$work/cpack.log" || { cat "$work/cpack.log"; fail "cpack"; }
+[[ -f "$build/$deb" ]] || fail "cpack made no $build/$deb: $(ls $build/*.deb 2>/dev/null)"
+echo "package: $build/$deb, $(stat -c %s "$build/$deb") bytes"
 
 # What the package holds and needs.
-dpkg-deb -c "build/$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+dpkg-deb -c "$build/$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/games/runeward /usr/games/runeward-check /usr/games/runeward-image \
          /usr/share/games/runeward/data/global.dat /usr/share/games/runeward/data/tutorial/local.dat \
          /usr/share/applications/runeward.desktop /usr/share/icons/hicolor/64x64/apps/runeward.png \
@@ -50,10 +52,10 @@ for f in /usr/games/runeward /usr/games/runeward-check /usr/games/runeward-image
   grep -qx "$f" "$work/contents" || fail "$f is not in the package"
 done
 grep -q '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/contents" || fail "no metainfo"
-depends=$(dpkg-deb -f "build/$deb" Depends)
+depends=$(dpkg-deb -f "$build/$deb" Depends)
 [[ "$depends" == *libsdl2-2.0-0* && "$depends" == *libpng16-16* ]] || fail "Depends: $depends"
 
-dpkg-deb -x "build/$deb" "$work/root"
+dpkg-deb -x "$build/$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/runeward.desktop"
 appstreamcli validate --no-net "$work/root"/usr/share/metainfo/*.metainfo.xml
 metainfo=$(cat "$work/root"/usr/share/metainfo/*.metainfo.xml)
@@ -61,14 +63,19 @@ for part in "<screenshot" "<keywords>" "<project_license>" "<release version=\"$
   [[ "$metainfo" == *"$part"* ]] || fail "the metainfo lacks $part"
 done
 lintian_status=0
-lintian --fail-on error --display-level ">=warning" "build/$deb" >"$work/lintian.log" 2>&1 \
+lintian --fail-on error --display-level ">=warning" "$build/$deb" >"$work/lintian.log" 2>&1 \
   || lintian_status=$?
 grep -v "root privileges" "$work/lintian.log" || true
 [[ $lintian_status -eq 0 ]] || fail "lintian reports errors"
 
-# Installed, played, removed. The player's files live in a home of their own.
-apt-get remove -y -qq -o DPkg::Lock::Timeout=300 runeward >/dev/null 2>&1 || true
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 "./build/$deb"
+# Installed, played, removed. The player's files live in a home of their own. A game
+# installed before this test is the machine's own: it is neither replaced nor removed.
+if dpkg-query -W -f='${Status}' runeward 2>/dev/null | grep -q "install ok installed"; then
+  echo "package test: a runeward package is installed already; it stays, and the package is"
+  echo "not installed, played and removed here"
+  exit 0
+fi
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 "./$build/$deb"
 home="$work/home"
 mkdir -p "$home"
 play() {
@@ -112,4 +119,4 @@ for dir in /usr/share/games/runeward /usr/share/doc/runeward; do
   [[ ! -e "$dir" ]] || fail "$dir is left after purging"
 done
 [[ -f "$copy/global.dat" ]] || fail "purging took the player's copy"
-echo "package test passed: build/$deb"
+echo "package test passed: $build/$deb"
