@@ -33,8 +33,8 @@ play_holding() {
   game_pid=$!
   wait_for_window
   enter_first_campaign
-  xdotool windowfocus --sync "$window" keydown "$key"
-  sleep 3
+  press "$key"
+  wait_frames 200      # the hero walks on while it is held
   close_game
   xdotool keyup "$key" || true
   [[ $game_status -eq 0 ]] || fail "the game ended with $game_status"
@@ -50,9 +50,8 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do printf 'Nobody\r\n0\r\n'; done >"$work/data/tu
 game_pid=$!
 wait_for_window
 enter_first_campaign
-sleep 1.5
 hold Escape          # leave it: the high-score table
-sleep 1.5
+wait_frames 60       # the burst, then the table with its line for the name
 xdotool windowfocus --sync "$window" type --delay 150 as
 hold Return          # the name is entered
 xdotool windowfocus --sync "$window" type x   # the table is saved; the game ends
@@ -69,15 +68,12 @@ grep -q '^as' "$work/data/tutorial/high.txt" ||
   >"$work/game-editor.log" 2>&1 &
 game_pid=$!
 wait_for_window
-for key in Left Left a; do
-  xdotool windowfocus --sync "$window" key "$key"
-  sleep 0.3
-done
+for key in Left Left a; do hold "$key"; done
 # Its test play (F5) has the player's keys again: A walks the hero left.
-xdotool windowfocus --sync "$window" key F5
-sleep 0.5
-xdotool windowfocus --sync "$window" keydown a
-sleep 2
+hold F5
+wait_frames 30
+press a
+wait_frames 140
 close_game
 xdotool keyup a || true
 [[ $game_status -eq 0 ]] || fail "the editor ended with $game_status"

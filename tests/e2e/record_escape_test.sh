@@ -26,13 +26,12 @@ record_session "$frames"
 
 wait_for_window
 enter_first_campaign
-sleep 1
 hold Right
 hold Down
 hold Escape      # out of the map: the burst, then the high-score table
-sleep 2
+wait_idle        # which waits for a key
 hold Return      # past the table, back in the selector
-sleep 1
+wait_frames 10
 # Out of the selector: the game stops on the key going down, and its window is gone
 # before the key could come up.
 xdotool windowfocus --sync "$window" keydown Escape

@@ -16,14 +16,13 @@ record_session "$frames"
 
 wait_for_window
 enter_first_campaign
-sleep 1
 hold Right
 hold Right
 hold Down
-xdotool windowfocus --sync "$window" keydown space keydown Left
-sleep 0.3
-xdotool windowfocus --sync "$window" keyup Left keyup space
-sleep 0.3
+press space
+press Left
+release Left
+release space
 hold Up
 
 wait_recording

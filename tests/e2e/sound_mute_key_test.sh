@@ -15,7 +15,10 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
   "$game" --data "$data" --seed 7 --record "$work/keys.txt" >"$work/game.log" 2>&1 &
 game_pid=$!
-wait_for_window 2
+wait_for_window
+# The sound device takes the tune at its own pace, so the spans heard and muted are spans
+# of real time.
+sleep 2
 hold F9
 sleep 2.5
 hold F9

@@ -50,14 +50,10 @@ grep -Eq '^(press|release) Enter$' "$work/keys.txt" && fail "Enter reached the g
 # An Enter that went down for the game comes up for the game, Alt pressed meanwhile or
 # not: it must not stay held in the game's key table.
 start --record "$work/keys.txt"
-xdotool windowfocus --sync "$window" keydown Return
-sleep 0.3
-xdotool windowfocus --sync "$window" keydown alt
-sleep 0.3
-xdotool windowfocus --sync "$window" keyup Return
-sleep 0.3
-xdotool windowfocus --sync "$window" keyup alt
-sleep 0.3
+press Return
+press alt
+release Return
+release alt
 stop
 grep -q '^release Enter$' "$work/keys.txt" || fail "Enter stayed down: $(cat "$work/keys.txt")"
 

@@ -5,12 +5,20 @@
 #   start_window_session   all of the above for a game played with xdotool's keys:
 #                          Xvfb, xdotool and python3 required, a display started, the
 #                          player's settings and data directories under $work, no sound
-#   wait_for_window [S]    waits for the game's window, sets $window, then lets S seconds
-#                          (0.5 by default) pass for the game to take its first frames
-#   hold KEY               holds a key (or a chord such as alt+Return) in $window long
-#                          enough for the game's poll to see it down, then releases it
+#   wait_for_window        waits for the game's window, sets $window, then waits until the
+#                          game has shown its first frame
+#   hold KEY               holds a key (or a chord such as alt+Return) in $window until
+#                          the game has acted on it, then releases it and waits the same
+#   press KEY              presses a key and leaves it held, once the game has taken it
+#   release KEY            lets a key up, once the game has taken it
+#   taken N XDOTOOL...     runs xdotool with the arguments and waits until the game has
+#                          taken N input events from it (key or button presses and
+#                          releases; 0 for a pointer that only moves) and acted on them
+#   wait_idle              waits until the game blocks, waiting for input
+#   wait_frames N          waits until the game has shown N more frames
 #   pass_intro             Return past the first picture, then past the logo
-#   enter_first_campaign   pass_intro, then Return on the selector's first campaign
+#   enter_first_campaign   pass_intro, then Return on the selector's first campaign, and
+#                          waits until its first map has been played for 30 frames
 #   wait_game              waits for $game_pid to end; its exit status in $game_status
 #   close_game             closes the window as a desktop does (SIGTERM), then wait_game
 #   fail MESSAGE           reports a failure with every log in $work, and exits 1
@@ -24,6 +32,11 @@
 #   same_as_replay         fails unless window.json and replay.json hold the same game
 #                          (but for the frame pacing, which follows the real clock)
 # The caller may set game_pid; that process is stopped at the end as well.
+#
+# The game in the window tells how far it has got in $RUNEWARD_PROGRESS: a line
+# "FRAMES EVENTS WAITING" each time the frames it has shown, the input events it has
+# taken (keys and mouse buttons) or its waiting for input change. The helpers wait on that, each within $progress_limit
+# seconds, never for a fixed time.
 
 require_tools() {
   for tool in "$@"; do
@@ -32,6 +45,8 @@ require_tools() {
 }
 
 work=$(mktemp -d)
+export RUNEWARD_PROGRESS="$work/progress"
+progress_limit=30
 cleanup() {
   [[ -n "${game_pid:-}" ]] && kill "$game_pid" 2>/dev/null || true
   [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
@@ -53,11 +68,80 @@ start_display() {
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 }
 
-hold() {
+# The game's last progress line's field N (1 frames, 2 keys, 3 waiting); 0 before any.
+progress_field() {
+  awk -v n="$1" 'END { print (NR ? $n : 0) }' "$RUNEWARD_PROGRESS" 2>/dev/null || echo 0
+}
+
+# Waits until an awk condition over the progress lines holds (exit 0), or fails.
+wait_progress() {
+  local what=$1 program=$2 deadline=$((SECONDS + progress_limit))
+  until awk "$program" "$RUNEWARD_PROGRESS" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the game did not get on ($what): $(tail -n 3 "$RUNEWARD_PROGRESS" 2>/dev/null)"
+    kill -0 "${game_pid:-$$}" 2>/dev/null || fail "the game ended while the test waited ($what)"
+    sleep 0.02
+  done
+}
+
+# Until the game has taken N input events and acted on them: it waited for input again
+# afterwards, or showed two more frames.
+wait_keys_taken() {
+  wait_progress "$1 input events" "
+    !done && \$2 >= $1 { done = 1; frame = \$1; next }
+    done && (\$3 == 1 || \$1 >= frame + 2) { found = 1; exit }
+    END { exit !found }"
+}
+
+# Until the game has acted on what came after progress line L: a later line where it
+# took something and then one where it waits again, or two more frames.
+wait_after_line() {
+  wait_progress "input after line $1" "
+    NR <= $1 { frame = \$1; next }
+    \$3 == 0 { came = 1 }
+    (came && \$3 == 1) || \$1 >= frame + 2 { found = 1; exit }
+    END { exit !found }"
+}
+
+taken() {
+  local events=$1 before lines
+  shift
+  before=$(progress_field 2)
+  lines=$(wc -l <"$RUNEWARD_PROGRESS" 2>/dev/null || echo 0)
+  xdotool "$@"
+  if ((events > 0)); then wait_keys_taken $((before + events)); else wait_after_line "$lines"; fi
+}
+
+wait_idle() {
+  wait_progress "waiting for input" 'END { exit !(NR && $3 == 1) }'
+}
+
+wait_frames() {
+  local target=$(($(progress_field 1) + $1))
+  wait_progress "$1 frames" "\$1 >= $target { found = 1; exit } END { exit !found }"
+}
+
+press() {
+  local keys
+  keys=$(progress_field 2)
   xdotool windowfocus --sync "$window" keydown "$1"
-  sleep 0.3
+  wait_keys_taken $((keys + 1))
+}
+
+release() {
+  local keys
+  keys=$(progress_field 2)
   xdotool windowfocus --sync "$window" keyup "$1"
-  sleep 0.3
+  wait_keys_taken $((keys + 1))
+}
+
+hold() {
+  local keys parts
+  keys=$(progress_field 2)
+  parts=$(($(tr -cd '+' <<<"$1" | wc -c) + 1))
+  xdotool windowfocus --sync "$window" keydown "$1"
+  wait_keys_taken $((keys + parts))
+  xdotool windowfocus --sync "$window" keyup "$1"
+  wait_keys_taken $((keys + 2 * parts))
 }
 
 start_window_session() {
@@ -70,19 +154,20 @@ fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; cat "$f"; don
 
 wait_for_window() {
   window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
-  sleep "${1:-0.5}"
+  wait_progress "the first frame" 'END { exit !(NR && $1 >= 1) }'
 }
 
 pass_intro() {
+  wait_idle
   hold Return          # past the first picture
-  sleep 1
+  wait_idle
   hold Return          # past the logo
-  sleep 0.5
 }
 
 enter_first_campaign() {
   pass_intro
   hold Return          # the first campaign
+  wait_frames 30
 }
 
 wait_game() {

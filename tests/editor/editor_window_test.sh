@@ -25,32 +25,23 @@ run() {
   "$game" --data "$work/data" --edit custom/win.dat --dump "$work/$name.json" "$@" \
     >"$work/game.log" 2>&1 &
   game_pid=$!
-  wait_for_window 1
+  wait_for_window
   local geometry
   geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
   [[ $geometry == "${pictureW}x${pictureH}" ]] || fail "$name: window $geometry"
 
   # A click paints the code being placed (a wall); a drag paints along its way.
-  xdotool mousemove --window "$window" $(point 5 5 "$pictureW" "$pictureH") click 1
-  sleep 0.3
-  xdotool mousemove --window "$window" $(point 8 9 "$pictureW" "$pictureH") mousedown 1
-  sleep 0.3
-  xdotool mousemove --window "$window" $(point 10 9 "$pictureW" "$pictureH")
-  sleep 0.2
-  xdotool mousemove --window "$window" $(point 13 9 "$pictureW" "$pictureH") mouseup 1
-  sleep 0.3
+  taken 2 mousemove --window "$window" $(point 5 5 "$pictureW" "$pictureH") click 1
+  taken 1 mousemove --window "$window" $(point 8 9 "$pictureW" "$pictureH") mousedown 1
+  taken 0 mousemove --window "$window" $(point 10 9 "$pictureW" "$pictureH")
+  taken 1 mousemove --window "$window" $(point 13 9 "$pictureW" "$pictureH") mouseup 1
   # The right button takes the code under it (floor), which then paints over a wall.
-  xdotool mousemove --window "$window" $(point 20 3 "$pictureW" "$pictureH") click 3
-  sleep 0.3
-  xdotool mousemove --window "$window" $(point 9 9 "$pictureW" "$pictureH") click 1
-  sleep 0.5
+  taken 2 mousemove --window "$window" $(point 20 3 "$pictureW" "$pictureH") click 3
+  taken 2 mousemove --window "$window" $(point 9 9 "$pictureW" "$pictureH") click 1
   # Keys: a typed code goes to the cursor (where the pointer last was), an arrow moves it.
-  xdotool key --window "$window" k
-  sleep 0.3
-  xdotool key --window "$window" Right
-  sleep 0.3
-  xdotool key --window "$window" dollar
-  sleep 0.5
+  taken 2 key --window "$window" k
+  taken 2 key --window "$window" Right
+  taken 2 key --window "$window" dollar
 
   close_game
   python3 - "$work/$name.json" "$name" <<'PY' || fail "$name"
@@ -77,13 +68,10 @@ rm -rf "$work/data"
 cp -r "$data" "$work/data"
 "$game" --data "$work/data" --edit custom/win.dat --dump "$work/bound.json" >"$work/game.log" 2>&1 &
 game_pid=$!
-wait_for_window 1
-xdotool mousemove --window "$window" $(point 6 4 960 720)
-sleep 0.3
-xdotool key --window "$window" Left
-sleep 0.3
-xdotool key --window "$window" a
-sleep 0.5
+wait_for_window
+taken 0 mousemove --window "$window" $(point 6 4 960 720)
+taken 2 key --window "$window" Left
+taken 2 key --window "$window" a
 close_game
 python3 - "$work/bound.json" <<'PY' || fail "bindings"
 import json, sys

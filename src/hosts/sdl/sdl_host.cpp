@@ -167,6 +167,7 @@ class SdlHost final : public Host {
     // While recording, input is taken only where a replay can find the same point again:
     // at the first poll after a displayed frame, or while the game is blocked.
     InputRecorder* recorder = options_.recorder;
+    const int64_t inputBefore = anyInput_;
     if (!recorder || blocked || framesShown != lastInputFrame_) {
       lastInputFrame_ = framesShown;
       if (recorder) recorder->BeginPoll(framesShown, blocked);
@@ -176,6 +177,10 @@ class SdlHost final : public Host {
     }
     if (options_.script) options_.script->OnPoll(blocked);
     if (blocked && dirty_) Present(false);
+    // Waiting: blocked, and nothing came in this poll for the game to act on first.
+    if (options_.progress) {
+      options_.progress->Note(framesShown, inputEvents_, blocked && anyInput_ == inputBefore);
+    }
   }
 
   double SecondsSinceMidnight() override {
@@ -252,6 +257,8 @@ class SdlHost final : public Host {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        if (!event.key.repeat) ++inputEvents_;
+        ++anyInput_;
         HandleKey(event.key);
         break;
       case SDL_CONTROLLERDEVICEADDED:
@@ -265,6 +272,8 @@ class SdlHost final : public Host {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEWHEEL:
+        if (event.type != SDL_MOUSEMOTION) ++inputEvents_;
+        ++anyInput_;
         if (!options_.script) HandleMouse(event);
         break;
       case SDL_TEXTINPUT:
@@ -473,6 +482,10 @@ class SdlHost final : public Host {
   std::unique_ptr<SdlGamepads> gamepads_;
   PlayKeys playKeys_{options_.keys};
   int64_t lastInputFrame_ = -1;  // the frame after which input was last taken
+  // For the progress report: the presses and releases of keys and mouse buttons and the
+  // wheel's turns taken from the window, and those with every move of the pointer.
+  int64_t inputEvents_ = 0;
+  int64_t anyInput_ = 0;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "program/input_script.h"
 #include "program/key_bindings.h"
+#include "program/progress_report.h"
 #include "program/recorder.h"
 
 namespace runeward {
@@ -39,6 +40,8 @@ struct SdlHostOptions {
   std::function<void()> beforeEvents;
   // F9, a key of the window like F11 and F12: mutes the sound and brings it back.
   std::function<void()> muteKey;
+  // Told how far the game has got, for the window tests (RUNEWARD_PROGRESS).
+  std::unique_ptr<ProgressReport> progress;
 };
 
 // Opens the window; throws std::runtime_error when there is no display to open it on.

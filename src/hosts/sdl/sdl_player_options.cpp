@@ -67,6 +67,7 @@ SdlHostOptions WindowOptions(const PlayerOptions& options, const UserDirs& dirs)
   window.stickDeadZone = s.stickDeadZone;
   window.keys = s.keys;
   window.screenshotDir = dirs.ScreenshotDir();
+  window.progress = ProgressReport::FromEnvironment();
   return window;
 }
 
