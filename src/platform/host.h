@@ -48,7 +48,8 @@ class Host {
   virtual bool InVerticalRetrace() = 0;
 
   // --- Text screen -----------------------------------------------------------------
-  std::array<std::array<TextCell, kTextColumns>, kTextRows> textScreen{};
+  using TextScreen = std::array<std::array<TextCell, kTextColumns>, kTextRows>;
+  TextScreen textScreen{};
   bool textModeShown = false;
   // Switch to the 80x25 text screen and clear it.
   virtual void SetTextMode();

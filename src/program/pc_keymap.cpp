@@ -97,4 +97,21 @@ std::optional<Set1Key> Set1KeyOfUsbUsage(int usage) {
   return kTable[usage];
 }
 
+std::string TypedOfKey(int usage, int character, bool ctrlOrAlt) {
+  switch (usage) {
+    case 42: return "\b";    // Backspace
+    case 40:                 // Enter
+    case 88: return "\r";    // keypad Enter
+    case 41: return "\x1b";  // Escape
+    case 43: return "\t";    // Tab
+    default: break;
+  }
+  if (character >= 32 && character < 127) return std::string(1, static_cast<char>(character));
+  const bool modifier = usage >= 224 && usage <= 231;  // Ctrl, Shift, Alt and GUI, left and right
+  const std::optional<Set1Key> pc = Set1KeyOfUsbUsage(usage);
+  if (!pc || ctrlOrAlt || modifier) return "";
+  // A key without a character: two characters, the first of code 0.
+  return std::string{'\0', static_cast<char>(pc->code)};
+}
+
 }  // namespace runeward

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace runeward {
 
@@ -13,5 +14,12 @@ struct Set1Key {
 };
 
 std::optional<Set1Key> Set1KeyOfUsbUsage(int usage);
+
+// What a key going down types while the game reads typed characters, as the host's
+// ReadTypedKey gives it: "\b", "\r", "\x1b" and "\t" for Backspace, Enter (either),
+// Escape and Tab; the character for a key that types a printable one (character 32 to
+// 126); for any other key with a set-1 code, two characters, 0 and its code, unless it
+// is a modifier or Ctrl or Alt is held; else nothing ("").
+std::string TypedOfKey(int usage, int character, bool ctrlOrAlt);
 
 }  // namespace runeward

@@ -110,4 +110,26 @@ const uint8_t* TextGlyph(char c) {
   return kGlyphs[code - 32];
 }
 
+void RasterTextScreen(const Host::TextScreen& screen, uint32_t* pixels, int pitchWords,
+                      uint32_t (*word)(uint32_t rgb)) {
+  const uint32_t paper = word(kTextColours[0]);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextColumns; ++col) {
+      const TextCell& cell = screen[row][col];
+      const uint32_t ink = word(kTextColours[cell.colour & 15]);
+      const uint8_t* glyph = TextGlyph(cell.character);
+      for (int py = 0; py < 16; ++py) {
+        uint32_t* out = pixels + (row * 16 + py) * pitchWords + col * 8;
+        const int gy = (py - 1) / 2;
+        for (int px = 0; px < 8; ++px) {
+          const int gx = px - 1;
+          const bool lit = py >= 1 && gy < kTextGlyphHeight && gx >= 0 && gx < kTextGlyphWidth &&
+                           ((glyph[gy] >> (kTextGlyphWidth - 1 - gx)) & 1) != 0;
+          out[px] = lit ? ink : paper;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace runeward

@@ -84,21 +84,23 @@ wait_progress() {
 }
 
 # Until the game has taken N input events and acted on them: it waited for input again
-# afterwards, or showed two more frames.
+# afterwards, or showed $act_frames more frames. In play the keys are looked at once a
+# step, and a step that lets the monsters move takes up to nine frames.
+act_frames=12
 wait_keys_taken() {
   wait_progress "$1 input events" "
     !done && \$2 >= $1 { done = 1; frame = \$1; next }
-    done && (\$3 == 1 || \$1 >= frame + 2) { found = 1; exit }
+    done && (\$3 == 1 || \$1 >= frame + $act_frames) { found = 1; exit }
     END { exit !found }"
 }
 
 # Until the game has acted on what came after progress line L: a later line where it
-# took something and then one where it waits again, or two more frames.
+# took something and then one where it waits again, or $act_frames more frames.
 wait_after_line() {
   wait_progress "input after line $1" "
     NR <= $1 { frame = \$1; next }
     \$3 == 0 { came = 1 }
-    (came && \$3 == 1) || \$1 >= frame + 2 { found = 1; exit }
+    (came && \$3 == 1) || \$1 >= frame + $act_frames { found = 1; exit }
     END { exit !found }"
 }
 

@@ -18,6 +18,7 @@
 #include "program/screen_png.h"
 #include "hosts/sdl/sdl_gamepad.h"
 #include "program/text_font.h"
+#include "platform/clock.h"
 #include "platform/utf8_path.h"
 
 namespace runeward {
@@ -26,14 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
-constexpr int kTextPixelsW = kTextColumns * 8;
-constexpr int kTextPixelsH = kTextRows * 16;
-
-// The sixteen colours of the PC text screen.
-constexpr uint32_t kTextColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 uint32_t Rgb6(const std::array<uint8_t, 768>& table, int index) {
   auto c = [&](int k) { return static_cast<uint32_t>((table[3 * index + k] & 63) * 255 / 63); };
@@ -183,15 +176,7 @@ class SdlHost final : public Host {
     }
   }
 
-  double SecondsSinceMidnight() override {
-    auto now = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                      now.time_since_epoch()).count() % 1'000'000;
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + micros / 1e6;
-  }
+  double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
 
   void Delay(int64_t units) override {
     if (units > 0) std::this_thread::sleep_for(std::chrono::microseconds(units * 50));
@@ -345,7 +330,6 @@ class SdlHost final : public Host {
 
   void HandleKey(const SDL_KeyboardEvent& key) {
     if (HostKey(key) || options_.script) return;
-    std::optional<Set1Key> pc = Set1KeyOfUsbUsage(key.keysym.scancode);
     // The keys of play go through the player's bindings, also while the game reads typed
     // keys, so that a key let go meanwhile is not taken as still held. The map editor
     // has the keys as they are; a key comes up as the key it went down as.
@@ -356,23 +340,11 @@ class SdlHost final : public Host {
       return;
     }
     if (key.type != SDL_KEYDOWN) return;
-    // Typed characters: the printable ones arrive as text input; these come from keys.
-    switch (key.keysym.scancode) {
-      case SDL_SCANCODE_BACKSPACE: QueueTyped("\b"); return;
-      case SDL_SCANCODE_RETURN:
-      case SDL_SCANCODE_KP_ENTER: QueueTyped("\r"); return;
-      case SDL_SCANCODE_ESCAPE: QueueTyped("\x1b"); return;
-      case SDL_SCANCODE_TAB: QueueTyped("\t"); return;
-      default: break;
-    }
-    bool printable = (key.keysym.sym >= 32 && key.keysym.sym < 127);
-    if (!printable && pc && !(key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) &&
-        key.keysym.scancode != SDL_SCANCODE_LSHIFT && key.keysym.scancode != SDL_SCANCODE_RSHIFT &&
-        key.keysym.scancode != SDL_SCANCODE_LCTRL && key.keysym.scancode != SDL_SCANCODE_RCTRL &&
-        key.keysym.scancode != SDL_SCANCODE_LALT && key.keysym.scancode != SDL_SCANCODE_RALT) {
-      // A key without a character: two characters, the first of code 0.
-      QueueTypedKey(std::string{'\0', static_cast<char>(pc->code)});
-    }
+    // Typed characters: the printable ones arrive as text input; the rest come from keys.
+    if (key.keysym.sym >= 32 && key.keysym.sym < 127) return;
+    const std::string typed =
+        TypedOfKey(key.keysym.scancode, 0, (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0);
+    if (!typed.empty()) QueueTypedKey(typed);
   }
 
   void TakeScreenshot() {
@@ -419,7 +391,8 @@ class SdlHost final : public Host {
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
       if (textModeShown) {
-        DrawTextScreen(static_cast<uint8_t*>(pixels), pitch);
+        RasterTextScreen(textScreen, static_cast<uint32_t*>(pixels), pitch / 4,
+                         [](uint32_t rgb) { return 0xFF000000u | rgb; });
         shownTextScreen_ = textScreen;
       } else {
         uint32_t lookup[256];
@@ -444,25 +417,6 @@ class SdlHost final : public Host {
     SDL_RenderPresent(renderer_);
   }
 
-  void DrawTextScreen(uint8_t* pixels, int pitch) {
-    for (int row = 0; row < kTextRows; ++row) {
-      for (int col = 0; col < kTextColumns; ++col) {
-        const TextCell& cell = textScreen[row][col];
-        uint32_t ink = 0xFF000000u | kTextColours[cell.colour & 15];
-        const uint8_t* glyph = TextGlyph(cell.character);
-        for (int py = 0; py < 16; ++py) {
-          auto* out = reinterpret_cast<uint32_t*>(pixels + (row * 16 + py) * pitch) + col * 8;
-          int gy = (py - 1) / 2;
-          for (int px = 0; px < 8; ++px) {
-            int gx = px - 1;
-            bool lit = py >= 1 && gy < kTextGlyphHeight && gx >= 0 && gx < kTextGlyphWidth &&
-                       ((glyph[gy] >> (kTextGlyphWidth - 1 - gx)) & 1) != 0;
-            out[px] = lit ? ink : 0xFF000000u;
-          }
-        }
-      }
-    }
-  }
 
   SdlHostOptions options_;
   SDL_Window* window_ = nullptr;

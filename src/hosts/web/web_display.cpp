@@ -18,12 +18,6 @@ namespace runeward {
 
 namespace {
 
-// The sixteen colours of the PC text screen.
-constexpr uint32_t kTextColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 // 0xRRGGBB to the canvas's bytes in memory (a little-endian word 0xAABBGGRR).
 uint32_t CanvasWord(uint32_t r, uint32_t g, uint32_t b) {
   return 0xFF000000u | (b << 16) | (g << 8) | r;
@@ -59,26 +53,9 @@ void WebDisplay::ShowGraphics(const Host& host) {
 }
 
 void WebDisplay::ShowText(const Host& host) {
-  // Every cell is 8x16 pixels: the 5x7 glyph doubled in height, one pixel in from the
-  // cell's top left corner.
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextColumns; ++col) {
-      const TextCell& cell = host.textScreen[row][col];
-      const uint32_t rgb = kTextColours[cell.colour & 15];
-      const uint32_t ink = CanvasWord(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
-      const uint8_t* glyph = TextGlyph(cell.character);
-      for (int py = 0; py < 16; ++py) {
-        uint32_t* out = &textPicture_[(row * 16 + py) * kTextPixelsW + col * 8];
-        const int gy = (py - 1) / 2;
-        for (int px = 0; px < 8; ++px) {
-          const int gx = px - 1;
-          const bool lit = py >= 1 && gy < kTextGlyphHeight && gx >= 0 && gx < kTextGlyphWidth &&
-                           ((glyph[gy] >> (kTextGlyphWidth - 1 - gx)) & 1) != 0;
-          out[px] = lit ? ink : CanvasWord(0, 0, 0);
-        }
-      }
-    }
-  }
+  RasterTextScreen(host.textScreen, textPicture_.data(), kTextPixelsW, [](uint32_t rgb) {
+    return CanvasWord(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  });
   runeward_page_text(reinterpret_cast<const uint8_t*>(textPicture_.data()));
   shownTextScreen_ = host.textScreen;
 }

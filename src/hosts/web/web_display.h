@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/host.h"
+#include "program/text_font.h"
 
 namespace runeward {
 
@@ -22,8 +23,6 @@ class WebDisplay {
     return static_cast<uint8_t>(((sixBit & 63) * 255 + 31) / 63);
   }
 
-  static constexpr int kTextPixelsW = kTextColumns * 8;
-  static constexpr int kTextPixelsH = kTextRows * 16;
 
  private:
   void ShowGraphics(const Host& host);

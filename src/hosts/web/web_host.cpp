@@ -3,11 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <optional>
 
+#include "platform/clock.h"
 #include "program/pc_keymap.h"
 
 // The page queues its key events; the host takes them when the game polls. -1: none;
@@ -26,8 +25,6 @@ constexpr double kShortestSleepMs = 4;
 constexpr double kLongestBusyMs = 50;
 // A game blocked on input checks for keys this often.
 constexpr double kBlockedPollMs = 10;
-
-bool IsModifier(int usage) { return usage >= 224 && usage <= 231; }
 
 }  // namespace
 
@@ -107,32 +104,11 @@ void WebHost::HandleKey(int usage, bool down, int character, bool ctrlOrAlt) {
     return;
   }
   if (!down) return;
-  switch (usage) {
-    case 42: typed_.push_back("\b"); return;    // Backspace
-    case 40:                                    // Enter
-    case 88: typed_.push_back("\r"); return;    // keypad Enter
-    case 41: typed_.push_back("\x1b"); return;  // Escape
-    case 43: typed_.push_back("\t"); return;    // Tab
-    default: break;
-  }
-  if (character >= 32 && character < 127) {
-    typed_.push_back(std::string(1, static_cast<char>(character)));
-  } else if (pc && !ctrlOrAlt && !IsModifier(usage)) {
-    // A key without a character: two characters, the first of code 0.
-    typed_.push_back(std::string{'\0', static_cast<char>(pc->code)});
-  }
+  const std::string typed = TypedOfKey(usage, character, ctrlOrAlt);
+  if (!typed.empty()) typed_.push_back(typed);
 }
 
-double WebHost::SecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
-      1'000'000;
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + micros / 1e6;
-}
+double WebHost::SecondsSinceMidnight() { return LocalSecondsSinceMidnight(); }
 
 void WebHost::Delay(int64_t units) {
   // A browser cannot sleep for 50 microseconds: the units are owed until they add up to
