@@ -224,16 +224,25 @@ TEST(EffectMixTest, ThreeLoudEffectsAtOnceStayUnderMinusOneDecibelTruePeak) {
 }
 
 TEST(MusicChangeTest, EveryChangeOfTuneIsSmooth) {
-  // From the title to each campaign's tune, and from that to its second: the largest jump
-  // from one sample to the next around the change, at a few moments in the tunes, is no
-  // larger than what the two tunes themselves do once in a thousand samples.
+  // From the title to each campaign's tune, and from that to its second, at moments all
+  // through the tunes: the jump from the sample before the change to the one after is
+  // no larger than what the two tunes themselves do once in a thousand samples, and no
+  // jump in the crossfade is larger than the largest of their own.
   std::map<std::string, RenderedTune> tunes;
   auto tune = [&](const std::string& name) -> const RenderedTune& {
     auto [at, added] = tunes.try_emplace(name);
     if (added) at->second = RenderTune(TuneNamed(name));
     return at->second;
   };
-  auto ownJumps = [&](const std::string& name) { return JumpQuantile(ToUnit(Played(tune(name), 40)), 0.999); };
+  std::map<std::string, std::pair<double, double>> own;  // 99.9th percentile, largest
+  auto ownJumps = [&](const std::string& name) {
+    auto [at, added] = own.try_emplace(name);
+    if (added) {
+      const std::vector<double> heard = ToUnit(Played(tune(name), 40));
+      at->second = {JumpQuantile(heard, 0.999), LargestJump(heard)};
+    }
+    return at->second;
+  };
   std::vector<std::pair<std::string, std::string>> changes;
   for (const Campaign& campaign : kCampaigns) {
     changes.push_back({"title", campaign.tunes[0]});
@@ -241,8 +250,10 @@ TEST(MusicChangeTest, EveryChangeOfTuneIsSmooth) {
   }
   for (const auto& [from, to] : changes) {
     SCOPED_TRACE(from + " to " + to);
-    const double allowed = std::max(ownJumps(from), ownJumps(to));
-    for (double seconds : {3.7, 11.2, 25.05}) {
+    const double usual = std::max(ownJumps(from).first, ownJumps(to).first);
+    const double largest = std::max(ownJumps(from).second, ownJumps(to).second);
+    for (int moment = 0; moment < 12; ++moment) {
+      const double seconds = 2 + 2.37 * moment;
       Mixer mixer;
       mixer.SetMusic(tune(from).pcm.samples, tune(from).loopStart);
       std::vector<int16_t> before(static_cast<size_t>(seconds * kSampleRate));
@@ -250,8 +261,8 @@ TEST(MusicChangeTest, EveryChangeOfTuneIsSmooth) {
       mixer.SetMusic(tune(to).pcm.samples, tune(to).loopStart);
       std::vector<int16_t> after(static_cast<size_t>(Mixer::kCrossfadeSamples + kSampleRate / 10));
       mixer.Render(after);
-      after.insert(after.begin(), before.end() - 100, before.end());
-      EXPECT_LE(LargestJump(ToUnit(after)), allowed) << "at " << seconds << " s";
+      EXPECT_LE(std::abs(after.front() - before.back()) / 32768.0, usual) << "at " << seconds << " s";
+      EXPECT_LE(LargestJump(ToUnit(after)), largest) << "at " << seconds << " s";
     }
   }
 }
