@@ -116,7 +116,7 @@ void Mixer::Render(std::span<int16_t> out) {
         int32_t sample = voice.samples[whole];
         if (const auto part = static_cast<int32_t>(voice.at & 0xFFFF); part != 0) {
           const int32_t next = whole + 1 < voice.samples.size() ? voice.samples[whole + 1] : 0;
-          sample += (next - sample) * part / 65536;
+          sample += static_cast<int32_t>(int64_t{next - sample} * part / 65536);
         }
         sum[i] += sample * gain;
         voice.at += static_cast<uint64_t>(style.rate);

@@ -235,6 +235,10 @@ TEST(MixerTest, AVariantPlaysTheEffectFasterOrSlowerAndSofter) {
   EXPECT_EQ(out[66], 4950);
   EXPECT_EQ(out[67], 0) << "over after 100 / 1.5 samples";
   EXPECT_EQ(mixer.VoicesPlaying(), 0u);
+  // From one end of full scale to the other in four samples (the first bent by the limiter).
+  const std::vector<int16_t> swing = {-32767, 32767};
+  mixer.Play(swing, {EffectStyle::kOriginalRate / 4, EffectStyle::kOriginalGain, false});
+  EXPECT_EQ(Rendered(mixer, 4), (std::vector<int16_t>{-24575, -16384, 0, 16383}));
 }
 
 TEST(MixerTest, WhatPlaysWhileMutedGoesOnUnheard) {
