@@ -191,36 +191,32 @@ size_t PeakAt(const std::vector<int16_t>& s) {
 
 TEST(EffectMixTest, ThreeLoudEffectsAtOnceStayUnderMinusOneDecibelTruePeak) {
   // The three effects with the highest peaks, each started so that its peak falls on the
-  // tune's loudest sample: worse than a game ever gets.
+  // crest of a tune as loud as a tune may be (a low sine peaking at -8 dBFS, the most
+  // BundledSoundsTest lets a tune peak): worse than a game ever gets.
   std::vector<Pcm> effects;
   for (const char* name : kEffects) effects.push_back(RenderEffect(EffectOf("", name)));
   std::sort(effects.begin(), effects.end(), [](const Pcm& a, const Pcm& b) {
     return std::abs(a.samples[PeakAt(a.samples)]) > std::abs(b.samples[PeakAt(b.samples)]);
   });
-  for (const TuneVoices& t : kTunes) {
-    SCOPED_TRACE(t.name);
-    const RenderedTune tune = RenderTune(TuneNamed(t.name));
-    const size_t loudest = PeakAt(tune.pcm.samples);
-    Mixer mixer;
-    mixer.SetMusic(tune.pcm.samples, tune.loopStart);
-    const size_t from = loudest > kSampleRate ? loudest - kSampleRate : 0;
-    std::vector<int16_t> out(from), window(2 * kSampleRate);
-    mixer.Render(out);
-    size_t at = from;
-    std::vector<std::pair<size_t, size_t>> starts;  // sample, effect
-    for (size_t e = 0; e < 3; ++e) starts.push_back({loudest - PeakAt(effects[e].samples), e});
-    std::sort(starts.begin(), starts.end());
-    ASSERT_GE(starts.front().first, from);
-    size_t filled = 0;
-    for (const auto& [start, e] : starts) {
-      const size_t n = start - at;
-      mixer.Render(std::span<int16_t>(window).subspan(filled, n));
-      filled += n, at += n;
-      mixer.Play(effects[e].samples);
-    }
-    mixer.Render(std::span<int16_t>(window).subspan(filled));
-    EXPECT_LT(TruePeakDecibels(ToUnit(window)), kStackedPeak);
+  std::vector<int16_t> tune(kSampleRate);  // 100 Hz: whole periods in a second
+  for (size_t i = 0; i < tune.size(); ++i)
+    tune[i] = static_cast<int16_t>(std::lround(32767 * std::pow(10.0, -8 / 20.0) * std::sin(2 * 3.14159265358979 * 100 * i / kSampleRate)));
+  const size_t crest = kSampleRate + kSampleRate / 400;  // a quarter period into the second second
+  Mixer mixer;
+  mixer.SetMusic(tune, 0);
+  std::vector<std::pair<size_t, size_t>> starts;  // sample, effect
+  for (size_t e = 0; e < 3; ++e) starts.push_back({crest - PeakAt(effects[e].samples), e});
+  std::sort(starts.begin(), starts.end());
+  std::vector<int16_t> out(3 * kSampleRate);
+  size_t at = 0;
+  for (const auto& [start, e] : starts) {
+    mixer.Render(std::span<int16_t>(out).subspan(at, start - at));
+    at = start;
+    mixer.Play(effects[e].samples);
   }
+  mixer.Render(std::span<int16_t>(out).subspan(at));
+  EXPECT_GT(std::abs(out[crest]), 24000) << "the peaks did meet";
+  EXPECT_LT(TruePeakDecibels(ToUnit(out)), kStackedPeak);
 }
 
 TEST(MusicChangeTest, EveryChangeOfTuneIsSmooth) {
@@ -253,10 +249,12 @@ TEST(MusicChangeTest, EveryChangeOfTuneIsSmooth) {
     const double usual = std::max(ownJumps(from).first, ownJumps(to).first);
     const double largest = std::max(ownJumps(from).second, ownJumps(to).second);
     for (int moment = 0; moment < 12; ++moment) {
+      // The tune from `seconds` on, as if it had played up to there.
       const double seconds = 2 + 2.37 * moment;
+      const auto skipped = static_cast<size_t>(seconds * kSampleRate);
       Mixer mixer;
-      mixer.SetMusic(tune(from).pcm.samples, tune(from).loopStart);
-      std::vector<int16_t> before(static_cast<size_t>(seconds * kSampleRate));
+      mixer.SetMusic(std::span<const int16_t>(tune(from).pcm.samples).subspan(skipped), 0);
+      std::vector<int16_t> before(100);
       mixer.Render(before);
       mixer.SetMusic(tune(to).pcm.samples, tune(to).loopStart);
       std::vector<int16_t> after(static_cast<size_t>(Mixer::kCrossfadeSamples + kSampleRate / 10));
