@@ -67,6 +67,35 @@ double Blep(double phase, double step) {
   return 0;
 }
 
+// The same for a corner, where the slope of a waveform turns (polyBLAMP, the integral of
+// the step's correction): it rounds the triangle's points, which alias as its steps do.
+// `distance` is from the corner in samples; the correction is for a turn of 2 a sample.
+double Blamp(double distance) {
+  const double t = 1 - std::abs(distance);
+  return t > 0 ? t * t * t / 3 : 0;
+}
+
+// The triangle, rising through 0 at phase 0.25, at a pitch of `step` periods a sample.
+// A high one is the sum of its odd harmonics below the Nyquist frequency, the last of
+// them fading out as it nears it, so that nothing folds back; a lower one is drawn with
+// its points rounded (its slope, 4 a period, turns by 8 a period at the foot and the top),
+// and what still folds back comes from harmonics so high that it is too weak to hear.
+double Triangle(double phase, double step) {
+  constexpr double kAdditiveAbove = 1.0 / 26;  // 1,696 Hz: 7 harmonics or fewer
+  if (step > kAdditiveAbove) {
+    double sum = 0, sign = 1;
+    const double angle = 2 * kPi * (phase - 0.25);
+    for (int n = 1; n * step < 0.5; n += 2, sign = -sign) {
+      const double fade = std::min(1.0, (0.5 - n * step) / 0.05);
+      sum += sign * fade * std::sin(n * angle) / (n * n);
+    }
+    return 8 / (kPi * kPi) * sum;
+  }
+  const double turn = 4 * step;
+  const double fromFoot = (phase < 0.5 ? phase : phase - 1) / step;
+  return 1 - 4 * std::abs(phase - 0.5) + turn * Blamp(fromFoot) - turn * Blamp((phase - 0.5) / step);
+}
+
 }  // namespace
 
 double NoteFrequency(std::string_view name) {
@@ -205,7 +234,7 @@ void RenderVoice(const Voice& voice, double frequency, double held, std::vector<
         value -= edge * Blep(fallAt, step);
         break;
       }
-      case Wave::kTriangle: value = 1 - 4 * std::abs(phase - 0.5); break;
+      case Wave::kTriangle: value = Triangle(phase, step); break;
       case Wave::kSaw: value = 2 * phase - 1 - Blep(phase, step); break;
       case Wave::kSine: value = std::sin(2 * kPi * phase); break;
       case Wave::kNoise: value = heldNoise; break;

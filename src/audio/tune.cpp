@@ -161,10 +161,17 @@ RenderedTune RenderTune(const Tune& tune) {
         RenderVoice(instrument, frequency, note.length * tune.SecondsPerStep(), out, sampleAt(note.step));
     }
   }
-  // What rings on past the end is heard, when the tune loops, over the start of the loop.
+  // What rings on past the end is heard, when the tune loops, over the start of the loop;
+  // but not the first time through, which opens on the loop as it is written. So the
+  // opening of the loop comes twice: as first heard, then after the end as heard again,
+  // from where the loop plays on (the loop's length is the same).
   const size_t loopLength = total - loopStart;
-  for (size_t i = total; i < mix.size(); ++i) mix[loopStart + (i - total) % loopLength] += mix[i];
+  const size_t opening = std::min(mix.size() - total, loopLength);
+  std::vector<float> again(mix.begin() + static_cast<ptrdiff_t>(loopStart),
+                           mix.begin() + static_cast<ptrdiff_t>(loopStart + opening));
+  for (size_t i = total; i < mix.size(); ++i) again[(i - total) % loopLength] += mix[i];
   mix.resize(total);
+  mix.insert(mix.end(), again.begin(), again.end());
   // The lead-in fades out of what still rings as the loop begins, which would otherwise be
   // heard at every turn of the loop.
   const size_t fade = std::min<size_t>(loopStart, kSampleRate / 50);
@@ -175,7 +182,7 @@ RenderedTune RenderTune(const Tune& tune) {
 
   RenderedTune rendered;
   rendered.pcm = ToPcm(mix);
-  rendered.loopStart = loopStart;
+  rendered.loopStart = loopStart + opening;
   return rendered;
 }
 

@@ -59,8 +59,12 @@ struct RenderedTune {
 };
 
 // The tune once through; the notes that ring on past its end are laid over the start of
-// the loop, so that it joins without a seam, and those of the lead-in before the loop fade
-// out as it begins (in 20 ms), so that they are not heard at every turn.
+// the loop when it is heard again, so that it joins without a seam, and those of the
+// lead-in before the loop fade out as it begins (in 20 ms), so that they are not heard at
+// every turn. The samples hold the loop's opening twice: first as it is written, then at
+// the end with what rings over it, and the tune plays on from loopStart, just after the
+// first opening. Played from the start and on from loopStart, it is the tune as written,
+// then its loop again and again.
 RenderedTune RenderTune(const Tune& tune);
 
 }  // namespace runeward::audio

@@ -69,8 +69,9 @@ TEST(BundledSoundsTest, EveryEffectIsThereShortAndNeitherClippedNorFaint) {
   }
 }
 
-// The tunes the game plays: the title's and one for each bundled campaign.
-const std::set<std::string> kTunes = {"title", "tutorial", "quest", "custom"};
+// The tunes the game plays: the title's, one for each bundled campaign and one for the
+// campaigns' night maps or last map.
+const std::set<std::string> kTunes = {"title", "tutorial", "quest", "custom", "quest-night", "tutorial-end"};
 
 TEST(BundledSoundsTest, EveryTuneLoopsCleanlyAtItsLengthAndBelowTheEffects) {
   EXPECT_EQ(Names(kSources / "music"), kTunes);
@@ -86,8 +87,8 @@ TEST(BundledSoundsTest, EveryTuneLoopsCleanlyAtItsLengthAndBelowTheEffects) {
     const std::vector<int16_t>& s = tune.pcm.samples;
     ASSERT_GT(s.size(), tune.loopStart);
     double loopSeconds = static_cast<double>(s.size() - tune.loopStart) / kSampleRate;
-    EXPECT_GE(loopSeconds, 30.0);
-    EXPECT_LE(loopSeconds, 60.0);
+    EXPECT_GE(loopSeconds, 90.0);  // a minute and a half before it repeats
+    EXPECT_LE(loopSeconds, 150.0);
     double peak = Decibels(Peak(tune.pcm));
     EXPECT_LT(peak, -8.0);
     EXPECT_GT(peak, -16.0);

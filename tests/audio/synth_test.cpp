@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "audio/synth.h"
 
@@ -152,6 +153,49 @@ TEST(SynthTest, LowPassTakesAwayHighFrequencies) {
   Pcm first{{sweep.samples.begin(), sweep.samples.begin() + Samples(0.05)}};
   Pcm last{{sweep.samples.begin() + Samples(0.15), sweep.samples.begin() + Samples(0.2)}};
   EXPECT_LT(Roughness(last), Roughness(first) * 0.2);
+}
+
+// The power of the samples' component at a whole number of Hz, over a whole second.
+double PowerAt(const std::vector<float>& second, int hertz) {
+  double re = 0, im = 0;
+  for (size_t i = 0; i < second.size(); ++i) {
+    const double angle = 2 * 3.14159265358979323846 * hertz * static_cast<double>(i) / 44100;
+    re += second[i] * std::cos(angle), im += second[i] * std::sin(angle);
+  }
+  return re * re + im * im;
+}
+
+TEST(SynthTest, HighWavesAreBandLimited) {
+  // At A7 (3520 Hz) or E6 (1320 Hz, near enough) a second holds whole periods of every
+  // harmonic and of every alias folded back from above the Nyquist frequency: the
+  // strongest alias against the fundamental.
+  struct Case {
+    const char* wave;
+    double frequency;
+    double lowestDecibels;  // the alias at most this far under the fundamental
+  } cases[] = {
+      {"triangle", 3520, -80},  // drawn without its corners, only 34 dB
+      {"triangle", 1320, -55},  // drawn without its corners, 49 dB
+      {"square", 3520, -26},    // the other two are band-limited by their steps only
+      {"saw", 3520, -26},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wave);
+    Voice voice;
+    SetVoiceKey(voice, "wave", {c.wave});
+    voice.attack = 0.001, voice.sustain = 1.2, voice.decay = 0.01, voice.volume = 0.5;
+    std::vector<float> out;
+    const int f = static_cast<int>(c.frequency);
+    RenderVoice(voice, c.frequency, 0, out, 0);
+    const std::vector<float> second(out.begin() + 4410, out.begin() + 4410 + 44100);
+    const double fundamental = PowerAt(second, f);
+    double strongest = 0;
+    for (int n = 22050 / f + 1; n < 80; ++n) {  // the harmonics above 22,050 Hz, folded back
+      const int folded = std::abs(n * f - 44100 * ((n * f + 22050) / 44100));
+      if (folded % f != 0) strongest = std::max(strongest, PowerAt(second, folded));
+    }
+    EXPECT_LT(10 * std::log10(strongest / fundamental), c.lowestDecibels);
+  }
 }
 
 TEST(SynthTest, LoudLayersClipInsteadOfWrappingAround) {

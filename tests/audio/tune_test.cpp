@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "audio/tune.h"
 
@@ -33,8 +34,21 @@ TEST(TuneTest, LengthAndLoopPointFollowTheSteps) {
   EXPECT_TRUE(tune.voices[0].notes[1].frequencies.empty());
   EXPECT_EQ(tune.voices[1].notes[1].frequencies.size(), 3u);
   RenderedTune rendered = RenderTune(tune);
-  EXPECT_EQ(rendered.pcm.samples.size(), 44100u);
-  EXPECT_EQ(rendered.loopStart, 16538u);  // 3 * 5512.5, rounded
+  // The loop from step 3 (3 * 5512.5, rounded) to the end, 1 s; and its opening once
+  // more, over which the lead's last note rings on for its 50 ms of decay.
+  EXPECT_EQ(rendered.pcm.samples.size() - rendered.loopStart, 44100u - 16538u);
+  EXPECT_EQ(rendered.loopStart, 16538u + 2205u);
+}
+
+// The tune as the mixer plays it: from the start, then from loopStart again and again.
+std::vector<int16_t> Played(const RenderedTune& rendered, size_t count) {
+  std::vector<int16_t> out;
+  size_t at = 0;
+  while (out.size() < count) {
+    if (at >= rendered.pcm.samples.size()) at = rendered.loopStart;
+    out.push_back(rendered.pcm.samples[at++]);
+  }
+  return out;
 }
 
 TEST(TuneTest, RestsAreSilentAndNotesSoundWhereTheyStand) {
@@ -46,16 +60,21 @@ TEST(TuneTest, RestsAreSilentAndNotesSoundWhereTheyStand) {
   EXPECT_EQ(Peak(pcm, 22050 + 2206 + 2, 44100), 0);
 }
 
-TEST(TuneTest, WhatRingsPastTheEndIsHeardAtTheLoopStart) {
+TEST(TuneTest, WhatRingsPastTheEndIsHeardAtTheLoopStartWhenItComesAgain) {
   // The bell's last note rings half a second past the end: over the loop's first steps,
-  // which the tune itself leaves silent.
+  // which the tune itself leaves silent, when the loop comes round; the first time
+  // through they are as written.
   RenderedTune rendered = RenderTune(ParseTune(kHead + "loop 4\nvoice bell\nC5 r:7 G5\n"));
-  EXPECT_EQ(rendered.pcm.samples.size(), 49613u);  // 9 * 5512.5, rounded
-  EXPECT_EQ(rendered.loopStart, 22050u);
-  EXPECT_GT(Peak(rendered.pcm, 22050, 22050 + 4000), 1000);
-  // And the sound at the end runs on into the loop start without a jump.
-  int end = rendered.pcm.samples.back(), start = rendered.pcm.samples[rendered.loopStart];
-  EXPECT_LT(std::abs(end - start), 2000);
+  EXPECT_EQ(rendered.pcm.samples.size() - rendered.loopStart, 49613u - 22050u);  // 9 * 5512.5, rounded
+  const size_t firstTime = 49613;  // the tune once through, then the loop again
+  Pcm played{Played(rendered, firstTime + 2 * (49613 - 22050))};
+  EXPECT_LT(Peak(played, 22050, 22050 + 4000), 200) << "the first time: silent, as written";
+  EXPECT_GT(Peak(played, firstTime, firstTime + 4000), 1000);
+  // The sound at the end runs on into the loop's start without a jump, every time.
+  for (size_t end : {firstTime, firstTime + 49613 - 22050}) {
+    EXPECT_LT(std::abs(played.samples[end] - played.samples[end - 1]), 2000);
+    EXPECT_GT(Peak(played, end, end + 4000), 1000);
+  }
 }
 
 TEST(TuneTest, TheLeadInIsNotHeardAgainAtEveryTurnOfTheLoop) {
@@ -73,7 +92,7 @@ TEST(TuneTest, ABusyMinuteOfChordsIsAMinuteLong) {
   text += "\nvoice bell\n";
   for (int i = 0; i < 120; ++i) text += "C5+E5:4 ";
   RenderedTune rendered = RenderTune(ParseTune(text));
-  EXPECT_EQ(rendered.pcm.samples.size(), 60u * 44100);
+  EXPECT_EQ(rendered.pcm.samples.size() - rendered.loopStart, 60u * 44100);
 }
 
 struct ErrorCase {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/measure.h"
 #include "audio/pcm.h"
 #include "state/sound.h"
 #include "audio/wav.h"
@@ -331,6 +332,12 @@ TEST_F(SoundOnOrOffTest, TheTutorialPlaysTheSameFrameForFrame) {
   EXPECT_GT(written, dumps - 5);
   EXPECT_GT(json::parse(seen[0].back())["sounds"].size(), 100u) << "the play-through is heard";
   EXPECT_GT(ReadFile(dir / "on.wav").size(), 44u);
+  // The whole play-through, blows, deaths, jingles and all over the tunes, stays under
+  // -1 dB of full scale between the samples too.
+  std::string problem;
+  const auto heard = audio::DecodeWav(ReadFile(dir / "on.wav"), problem);
+  ASSERT_TRUE(heard) << problem;
+  EXPECT_LT(audio::TruePeakDecibels(audio::ToUnit(heard->samples)), -1.0);
 }
 
 }  // namespace

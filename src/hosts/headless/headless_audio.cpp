@@ -33,7 +33,7 @@ void HeadlessAudio::CatchUp() {
 void HeadlessAudio::PlayEffect(audio::Sound sound, const std::string& campaignDir) {
   if (sound == audio::Sound::kStep && !settings_.stepSound) return;
   CatchUp();
-  mixer_.Play(bank_.Effect(sound, campaignDir));
+  mixer_.Play(bank_.Effect(sound, campaignDir), variants_.Next(sound));
 }
 
 void HeadlessAudio::PlayMusic(const std::string& campaignDir, const std::string& name) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "state/audio_sink.h"
+#include "audio/effect_variants.h"
 #include "audio/mixer.h"
 #include "audio/sound_bank.h"
 #include "hosts/headless/headless_host.h"
@@ -37,6 +38,7 @@ class HeadlessAudio final : public audio::AudioSink {
   audio::SoundSettings settings_;
   std::ostream& problems_;
   audio::Mixer mixer_;
+  audio::EffectVariants variants_;
   // Every tune rendered so far, by its file; one that cannot be rendered is empty.
   std::map<std::filesystem::path, audio::RenderedTune> tunes_;
   std::vector<int16_t> samples_;

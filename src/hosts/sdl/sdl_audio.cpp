@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/effect_variants.h"
 #include "audio/mixer.h"
 #include "audio/pcm.h"
 
@@ -45,6 +46,7 @@ struct Request {
   enum class Kind { kEffect, kMusic };
   Kind kind = Kind::kEffect;
   std::span<const int16_t> effect;
+  audio::EffectStyle style;
   const TuneEntry* tune = nullptr;  // kMusic: none is silence
   int64_t madeNs = 0;
 };
@@ -92,6 +94,7 @@ struct SdlAudio::Device {
   audio::SoundSettings settings;
   std::ostream& problems;
   std::map<std::filesystem::path, std::unique_ptr<TuneEntry>> tunes;
+  audio::EffectVariants variants;
 
   // The audio thread only.
   audio::Mixer mixer;
@@ -118,7 +121,7 @@ struct SdlAudio::Device {
     while (queue.Pop(request)) {
       KeepLongest(longestWaitNs, now - request.madeNs);
       if (request.kind == Request::Kind::kEffect) {
-        mixer.Play(request.effect);
+        mixer.Play(request.effect, request.style);
       } else {
         musicPending = true;
         pendingTune = request.tune;
@@ -197,6 +200,7 @@ void SdlAudio::PlayEffect(audio::Sound sound, const std::string& campaignDir) {
   Request request;
   request.kind = Request::Kind::kEffect;
   request.effect = device_->bank.Effect(sound, campaignDir);
+  request.style = device_->variants.Next(sound);
   request.madeNs = NowNs();
   if (!request.effect.empty()) device_->Send(request);
 }

@@ -35,7 +35,7 @@ WebAudio::~WebAudio() {
 void WebAudio::PlayEffect(audio::Sound sound, const std::string& campaignDir) {
   // Before the first gesture nothing is heard, and nothing is kept to be heard later.
   if (!runeward_page_sound_started()) return;
-  mixer_.Play(bank_.Effect(sound, campaignDir));
+  mixer_.Play(bank_.Effect(sound, campaignDir), variants_.Next(sound));
 }
 
 void WebAudio::PlayMusic(const std::string& campaignDir, const std::string& name) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "state/audio_sink.h"
+#include "audio/effect_variants.h"
 #include "audio/mixer.h"
 #include "audio/sound_bank.h"
 
@@ -53,6 +54,7 @@ class WebAudio final : public audio::AudioSink {
   audio::SoundBank bank_;
   std::ostream& problems_;
   audio::Mixer mixer_;
+  audio::EffectVariants variants_;
   std::vector<std::unique_ptr<Tune>> tunes_;  // by number, every one asked for
   Tune* wanted_ = nullptr;                   // the tune the game wants now; none: silence
   int preloaded_ = 0;                        // the bundled effects read so far, in order
