@@ -53,6 +53,11 @@ class Checker {
     return findings_;
   }
 
+  std::vector<Finding> RunCampaign(const std::string& dir) {
+    CheckCampaign(dir);
+    return findings_;
+  }
+
   // Findings about a map, each once: maps played more than once are checked each time.
   void Add(const std::vector<Finding>& findings) {
     for (const Finding& f : findings) {
@@ -295,6 +300,10 @@ std::string MapPictureProblem(const std::string& bytes) {
 }
 
 std::vector<Finding> CheckDataDirectory(const fs::path& root) { return Checker(root).Run(); }
+
+std::vector<Finding> CheckCampaignDirectory(const fs::path& root, const std::string& dir) {
+  return Checker(root).RunCampaign(dir);
+}
 
 bool IsMapFileName(const fs::path& path) {
   const std::string name = Lower(path.filename().string());
