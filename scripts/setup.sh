@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ clang cmake ninja-build pkg-config
-  libsdl2-dev nlohmann-json3-dev libcli11-dev libpng-dev libinih-dev
+  libsdl2-dev nlohmann-json3-dev libcli11-dev libpng-dev libinih-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then

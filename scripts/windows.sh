@@ -33,9 +33,9 @@ source "$root/scripts/debian_packages.sh"
 need_packages "The Windows build" "${packages[@]}"
 
 # --- The libraries, from Debian's source packages, built once into build-win/deps.
-# zlib, libpng, SDL2 and inih are linked into the programs statically (their licences
+# zlib, libpng, SDL2, inih and libzip are linked into the programs statically (their licences
 # allow it), and so are the compiler's own runtime libraries: the ZIP needs no DLL.
-source_packages=(zlib libpng1.6 libsdl2 libinih)
+source_packages=(zlib libpng1.6 libsdl2 libinih libzip)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
 # Source packages come from the machine's own Debian mirrors: a deb-src entry for each of
@@ -134,6 +134,15 @@ build_dep() {
     libsdl2)
       src=$(fetch_source libsdl2)
       cmake_dep "$src" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_INSTALL_DOCS=ON ;;
+    libzip)
+      # Only what reading and writing plain ZIP archives needs: no other compressions,
+      # no encryption, no tools.
+      src=$(fetch_source libzip)
+      cmake_dep "$src" libzip -DBUILD_SHARED_LIBS=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+        -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
+        -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
+        -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+        -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" ;;
     libinih)
       # inih is one C file, built with its default options as Debian builds it. A mirror
       # that lacks its source (this machine's does) gets the build's own reader of the

@@ -1,6 +1,7 @@
 #include "campaign/data_checker.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -50,6 +51,11 @@ class Checker {
       }
     }
     CheckCustom();
+    return findings_;
+  }
+
+  std::vector<Finding> RunCampaign(const std::string& dir) {
+    CheckCampaign(dir);
     return findings_;
   }
 
@@ -202,12 +208,24 @@ class Checker {
     auto rows = Map(dir, map.mapFileName, script, line);
     if (!rows) return;
     const std::string mapName = FindingName(In(dir, map.mapFileName + ".dat"));
-    Add(knownObjective ? CheckMap(mapName, *rows, map.objective) : CheckMapCells(mapName, *rows));
-    if (!knownObjective) return;
-    Verdict verdict = SolveMap(*rows, map.objective);
-    if (!verdict.winnable)
+    if (!knownObjective) {
+      Add(CheckMapCells(mapName, *rows));
+      return;
+    }
+    const MapReport& report = Report(mapName, *rows, map.objective);
+    Add(report.findings);
+    const Verdict& verdict = report.verdicts.front().second;
+    if (!verdict.winnable && !verdict.unproven)
       findings_.push_back({script, line, where + " (" + map.mapFileName + ", " + map.objective +
                                              ") cannot be won: " + verdict.reason});
+  }
+
+  // A map's findings for one objective (empty for a custom map), searched once however
+  // many sections play it.
+  const MapReport& Report(const std::string& mapName, const MapRows& rows, const std::string& objective) {
+    auto [at, added] = reports_.try_emplace({mapName, objective});
+    if (added) at->second = ReportMap(mapName, rows, objective);
+    return at->second;
   }
 
   void CheckCustom() {
@@ -228,14 +246,14 @@ class Checker {
     for (const TextItem& map : lists.maps) {
       auto rows = Map(dir, nameOfFile(map.text), listName, map.line);
       if (!rows) continue;
-      Add(CheckMap(FindingName(In(dir, nameOfFile(map.text) + ".dat")), *rows, ""));
+      const MapReport& report = Report(FindingName(In(dir, nameOfFile(map.text) + ".dat")), *rows, "");
+      Add(report.findings);
       // The player chooses the objective; the map must allow at least one of them.
       std::string reasons;
       bool any = false;
-      for (const char* objective : {"killer", "item", "final_door"}) {
-        Verdict verdict = SolveMap(*rows, objective);
-        any |= verdict.winnable;
-        reasons += std::string(reasons.empty() ? "" : "; ") + objective + ": " + verdict.reason;
+      for (const auto& [objective, verdict] : report.verdicts) {
+        any |= verdict.winnable || verdict.unproven;
+        reasons += (reasons.empty() ? "" : "; ") + objective + ": " + verdict.reason;
       }
       if (!any) findings_.push_back({listName, map.line, "custom map " + map.text + " cannot be won: " + reasons});
     }
@@ -244,6 +262,7 @@ class Checker {
   Files files_;
   std::vector<Finding> findings_;
   std::set<std::string> said_;
+  std::map<std::pair<std::string, std::string>, MapReport> reports_;
 };
 
 }  // namespace
@@ -282,6 +301,10 @@ std::string MapPictureProblem(const std::string& bytes) {
 }
 
 std::vector<Finding> CheckDataDirectory(const fs::path& root) { return Checker(root).Run(); }
+
+std::vector<Finding> CheckCampaignDirectory(const fs::path& root, const std::string& dir) {
+  return Checker(root).RunCampaign(dir);
+}
 
 bool IsMapFileName(const fs::path& path) {
   const std::string name = Lower(path.filename().string());

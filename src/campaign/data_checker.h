@@ -13,6 +13,10 @@ namespace runeward::tools {
 
 std::vector<Finding> CheckDataDirectory(const std::filesystem::path& root);
 
+// One campaign of a data directory, `dir` (its name there), as CheckDataDirectory checks
+// each: its script, maps, pictures and high-score table.
+std::vector<Finding> CheckCampaignDirectory(const std::filesystem::path& root, const std::string& dir);
+
 // Whether a path names a map file: NAME.dat other than the campaign list and scripts.
 bool IsMapFileName(const std::filesystem::path& path);
 

@@ -36,11 +36,8 @@ std::string TrapMessage(const Trap& trap, const std::string& objective) {
   return message + " leaves no way to the objective (" + objective + ")";
 }
 
-void AddSearch(const std::string& file, const DoorSearch& search, const std::string& objective,
-               std::vector<Finding>& out) {
-  for (const Trap& trap : search.traps)
-    out.push_back({file, trap.door.y + 1, TrapMessage(trap, objective), trap.door.x + 1, Severity::kWarning});
-}
+// The bound a search stopped at, as the findings say it.
+std::string Bound() { return "the search stopped after " + std::to_string(kSearchBudget) + " sets of open doors"; }
 
 bool HasErrorAt(const std::vector<Finding>& findings, const std::string& file, Cell cell) {
   for (const Finding& f : findings)
@@ -50,8 +47,10 @@ bool HasErrorAt(const std::vector<Finding>& findings, const std::string& file, C
 
 }  // namespace
 
-std::vector<Finding> CheckMap(const std::string& file, const MapRows& rows, const std::string& objective) {
-  std::vector<Finding> out = CheckMapCells(file, rows);
+MapReport ReportMap(const std::string& file, const MapRows& rows, const std::string& objective) {
+  MapReport report;
+  std::vector<Finding>& out = report.findings;
+  out = CheckMapCells(file, rows);
   for (Cell cell : SealedCells(rows)) {
     const char code = LowerChar(rows[cell.y][cell.x]);
     const bool goal = code == 'y' || code == 'i';
@@ -61,32 +60,31 @@ std::vector<Finding> CheckMap(const std::string& file, const MapRows& rows, cons
                    cell.x + 1, goal ? Severity::kError : Severity::kWarning});
   }
 
-  if (!objective.empty()) {
-    DoorSearch search = SearchDoors(rows, objective);
+  // A custom map is played for the objective the player picks.
+  const bool custom = objective.empty();
+  std::vector<std::string> choices{objective};
+  if (custom) choices = {"killer", "item", "final_door"};
+  std::string reasons, unsearched;
+  bool any = false, unproven = false;
+  std::vector<Finding> traps;
+  for (const std::string& choice : choices) {
+    DoorSearch search = SearchDoors(rows, choice);
     const Verdict& verdict = search.verdict;
+    report.verdicts.emplace_back(choice, verdict);
+    unproven |= verdict.unproven;
     if (!verdict.winnable) {
+      reasons += (reasons.empty() ? "" : "; ") + (custom ? choice + ": " : "") + verdict.reason;
+      if (custom || verdict.unproven) continue;
       if (verdict.cell.x < 0)
         out.push_back({file, 0, "the objective (" + objective + ") cannot be met: " + verdict.reason});
       else if (!HasErrorAt(out, file, verdict.cell))
         out.push_back({file, verdict.cell.y + 1, "the objective (" + objective + ") cannot be met: " + verdict.reason,
                        verdict.cell.x + 1});
-    }
-    AddSearch(file, search, objective, out);
-    return out;
-  }
-
-  // A custom map: the player picks the objective. A door that traps the hero for more
-  // than one of them is said once, naming them all.
-  std::string reasons;
-  bool any = false;
-  std::vector<Finding> traps;
-  for (const char* choice : {"killer", "item", "final_door"}) {
-    DoorSearch search = SearchDoors(rows, choice);
-    if (!search.verdict.winnable) {
-      reasons += std::string(reasons.empty() ? "" : "; ") + choice + ": " + search.verdict.reason;
       continue;
     }
     any = true;
+    if (search.trapsUnsearched) unsearched += (unsearched.empty() ? "" : ", ") + choice;
+    // A door that traps the hero for more than one objective is said once, naming them all.
     for (const Trap& trap : search.traps) {
       auto same = std::find_if(traps.begin(), traps.end(), [&](const Finding& f) {
         return f.line == trap.door.y + 1 && f.column == trap.door.x + 1;
@@ -94,13 +92,29 @@ std::vector<Finding> CheckMap(const std::string& file, const MapRows& rows, cons
       if (same == traps.end()) {
         traps.push_back({file, trap.door.y + 1, TrapMessage(trap, choice), trap.door.x + 1, Severity::kWarning});
       } else {
-        same->message.insert(same->message.size() - 1, std::string(", ") + choice);
+        same->message.insert(same->message.size() - 1, ", " + choice);
       }
     }
   }
-  if (!any) out.push_back({file, 0, "no objective can be met: " + reasons});
+  if (!any && unproven) {
+    out.push_back({file, 0,
+                   std::string(custom ? "cannot prove that any objective can be met: " : "cannot prove that the objective (" +
+                                                                                        objective + ") can be met: ") +
+                       reasons,
+                   0, Severity::kWarning});
+  } else if (!any && custom) {
+    out.push_back({file, 0, "no objective can be met: " + reasons});
+  }
   out.insert(out.end(), traps.begin(), traps.end());
-  return out;
+  if (!unsearched.empty())
+    out.push_back({file, 0,
+                   "cannot prove that no order of opening doors shuts the hero out (" + unsearched + "): " + Bound(),
+                   0, Severity::kWarning});
+  return report;
+}
+
+std::vector<Finding> CheckMap(const std::string& file, const MapRows& rows, const std::string& objective) {
+  return ReportMap(file, rows, objective).findings;
 }
 
 }  // namespace runeward::tools

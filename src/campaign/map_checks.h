@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "campaign/campaign_files.h"
+#include "campaign/map_solver.h"
 
 namespace runeward::tools {
 
@@ -21,7 +22,17 @@ namespace runeward::tools {
 // the final door, the nearest cell of the edge, the monster; or the troll the arrows run
 // short for), a final door or item that no way reaches even with every door open.
 // Warnings: a door whose opening, after some doors opened before it, leaves the objective
-// out of reach (a key trap); a pick-up that no way reaches.
+// out of reach (a key trap); a pick-up that no way reaches; a search that stopped at its
+// bound, saying what it could not prove (a map the search could not finish is never an
+// error for it).
 std::vector<Finding> CheckMap(const std::string& file, const MapRows& rows, const std::string& objective);
+
+// The same findings, and the verdict of each objective searched, in the order searched
+// (for a custom map "killer", "item", "final_door"): each is searched once.
+struct MapReport {
+  std::vector<Finding> findings;
+  std::vector<std::pair<std::string, Verdict>> verdicts;
+};
+MapReport ReportMap(const std::string& file, const MapRows& rows, const std::string& objective);
 
 }  // namespace runeward::tools

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <set>
 
 #include "platform/text.h"
 
@@ -89,6 +91,89 @@ INSTANTIATE_TEST_SUITE_P(
              {"m.dat:2:4: unknown code 'x' becomes floor",
               "m.dat:2:10: the objective (item) cannot be met: the magical item cannot be reached"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Eighteen closets behind doors round a hall, a key for each in the hall: the hero can
+// open them in any of 2^18 sets, and every one of them still wins.
+const MapRows kEighteenClosets = {
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "w w w w w w w w w wwwwwwwwwwww", "wdwdwdwdwdwdwdwdwdwwwwwwwwwwww",
+    "w                            w", "w  kkkkkkkkk    *            w", "w  kkkkkkkkk             i   w",
+    "w                            w", "wdwdwdwdwdwdwdwdwdwwwwwwwwwwww", "w w w w w w w w w wwwwwwwwwwww",
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww"};
+
+// Maps with many doors are winnable or not as the search proves it; where it gives up,
+// that is a warning saying what it could not prove, never an error.
+struct ManyDoors {
+  const char* name;
+  MapRows rows;
+  const char* objective;
+  std::vector<std::string> findings;
+};
+
+class ManyDoorsTest : public ::testing::TestWithParam<ManyDoors> {};
+
+TEST_P(ManyDoorsTest, Findings) {
+  const ManyDoors& c = GetParam();
+  std::vector<std::string> found;
+  for (const Finding& f : CheckMap("m.dat", c.rows, c.objective)) found.push_back(FormatFinding(f));
+  EXPECT_EQ(found, c.findings);
+}
+
+MapRows With(MapRows rows, int x, int y, char code) {
+  rows[y][x] = code;
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, ManyDoorsTest,
+    ::testing::Values(
+        ManyDoors{"EighteenClosetsItemInTheHall", kEighteenClosets, "item", {}},
+        ManyDoors{"EighteenClosetsFinalDoor", With(With(kEighteenClosets, 25, 5, 'y'), 4, 3, 'k'), "final_door", {}},
+        ManyDoors{"EighteenClosetsCustomMap", kEighteenClosets, "", {}}),
+    [](const ::testing::TestParamInfo<ManyDoors>& info) { return std::string(info.param.name); });
+
+// Seventeen keys for eighteen closets and the final door: whichever closet is opened
+// after sixteen others takes the last key, so each one is a trap, after sixteen doors.
+TEST(ManyDoorsTest, EveryClosetATrapWithAKeyShort) {
+  const auto found = CheckMap("m.dat", With(With(kEighteenClosets, 25, 5, 'y'), 3, 4, ' '), "final_door");
+  ASSERT_EQ(found.size(), 18u);
+  std::set<std::pair<int, int>> doors;
+  for (const Finding& f : found) {
+    EXPECT_EQ(f.severity, Severity::kWarning);
+    doors.insert({f.line, f.column});
+    const std::string message = FormatFinding(f);
+    EXPECT_NE(message.find("leaves no way to the objective (final_door)"), std::string::npos) << message;
+    const std::string before = message.substr(message.find("after the doors at ") + 19);
+    EXPECT_EQ(std::count(before.begin(), before.end(), ','), 14) << message;  // "A, B, ... O and P"
+    // Not a door opened twice.
+    const std::string own = std::to_string(f.line) + ":" + std::to_string(f.column);
+    for (const std::string end : {",", " "}) EXPECT_EQ(before.find(own + end), std::string::npos) << message;
+  }
+  EXPECT_EQ(doors.size(), 18u);
+}
+
+// Where the search gives up, it says what it could not prove, as a warning.
+TEST(ManyDoorsTest, TheBoundIsAWarning) {
+  MapRows rows = With(With(kEighteenClosets, 25, 5, 'y'), 3, 4, ' ');
+  DoorSearch search = SearchDoors(rows, "final_door", true, 5);
+  EXPECT_TRUE(search.verdict.winnable);
+  EXPECT_TRUE(search.trapsUnsearched);
+  search = SearchDoors(With(rows, 25, 5, ' '), "final_door", true, 5);
+  EXPECT_FALSE(search.verdict.winnable);
+  EXPECT_FALSE(search.verdict.unproven);  // no final door: known at once
+  // The way north leads through the top closets, joined by doors, nine of them; with
+  // eight keys it cannot be taken, but there are many sets of doors to show it.
+  MapRows maze = With(With(kEighteenClosets, 25, 5, ' '), 17, 0, ' ');
+  for (int x = 3; x <= 17; x += 2) maze[2][x] = 'w';
+  for (int x = 2; x <= 16; x += 2) maze[1][x] = 'd';
+  maze[5] = "w                        i   w";
+  maze[4][3] = ' ';
+  maze[5][25] = ' ';
+  EXPECT_EQ(SearchDoors(maze, "leave_north").verdict.reason, "no cell of the north edge can be reached");
+  search = SearchDoors(maze, "leave_north", true, 20);
+  EXPECT_TRUE(search.verdict.unproven) << search.verdict.reason;
+  EXPECT_FALSE(search.verdict.winnable);
+}
 
 }  // namespace
 }  // namespace runeward::tools

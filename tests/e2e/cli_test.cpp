@@ -136,5 +136,35 @@ TEST_F(BundledDataCliTest, ScriptedRunsRepeatExactlyAndWriteTheirFiles) {
   EXPECT_EQ(first, second) << "the same seed, data and input give the same run";
 }
 
+// --export and --import from the command line: what they say and how they exit.
+struct ShareTest : testing::BundledDataTest {
+  testing::ProgramResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data", data.string()});
+    return testing::RunProgram(dir, args);
+  }
+};
+
+TEST_F(ShareTest, ExportThenImportAndAskBeforeReplacing) {
+  const std::string zip = (dir / "tutorial.zip").string();
+  testing::ProgramResult r = Run({"--export", "tutorial", zip});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("runeward: exported "), std::string::npos) << r.out;
+  r = Run({"--import", zip});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "runeward: " + zip + ": the campaign \"tutorial\" is there already; --force replaces it\n");
+  std::filesystem::remove_all(data / "tutorial");
+  r = Run({"--import", zip});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("runeward: imported tutorial into "), std::string::npos) << r.out;
+  r = Run({"--import", zip, "--force"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run({"--export", "nothere", zip});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is not a campaign: it has no local.dat"), std::string::npos) << r.err;
+  r = Run({"--import", (dir / "missing.zip").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace runeward

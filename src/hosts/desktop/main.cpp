@@ -33,6 +33,7 @@
 #include "program/screen_png.h"
 #include "program/user_dirs.h"
 #include "state/game.h"
+#include "campaign/share_command.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ struct Options {
   int64_t maxFrames = 0;
   bool stats = false;
   std::string editPath;  // --edit: the map file to edit
+  std::vector<std::string> exportWords;  // --export DIR FILE.zip
+  std::string importPath;                // --import FILE.zip
+  bool force = false;                    // --force: --import may replace a campaign
   std::vector<std::string> words;
 };
 
@@ -132,6 +136,16 @@ int main(int argc, char** argv) {
   app.add_option("--edit", options.editPath,
                  "start in the map editor on FILE, a map file inside the data directory")
       ->type_name("FILE");
+  app.add_option("--export", options.exportWords,
+                 "write the campaign in DIR (a path, or a campaign of the data directory) to "
+                 "FILE.zip, as the browser's page shares it, and stop")
+      ->type_name("DIR FILE.zip")
+      ->expected(2);
+  app.add_option("--import", options.importPath,
+                 "add the campaigns in FILE.zip to the data directory and to its campaign list, "
+                 "once the checker passes them, and stop")
+      ->type_name("FILE.zip");
+  app.add_flag("--force", options.force, "with --import: replace a campaign of the same name");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   SoundOptions sound;
@@ -169,6 +183,9 @@ int main(int argc, char** argv) {
       std::cerr << "runeward: " << e.what() << '\n';
       return kExitFailed;
     }
+  }
+  if (!options.exportWords.empty() || !options.importPath.empty()) {
+    return tools::ShareCampaign(PathFromUtf8(options.dataDir), options.exportWords, options.importPath, options.force);
   }
   // The seed: --seed, else the script's own, else (when recording) one of the clock's,
   // written into the recording.
