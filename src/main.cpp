@@ -40,6 +40,8 @@ namespace {
 using namespace runeward;
 
 constexpr int kExitBadCommandLine = 2;
+// "--script -" reads the script from standard input, "dump -" writes to standard output.
+constexpr const char* kStandardStreams = "-";
 
 struct Options {
   std::string dataDir;  // empty: the bundled data (DataDirToPlay)
@@ -74,6 +76,7 @@ const CLI::Validator kExistingDirectory(
     "DIR");
 const CLI::Validator kExistingFile(
     [](std::string& name) {
+      if (name == kStandardStreams) return std::string();
       std::error_code error;
       return std::filesystem::is_regular_file(PathFromUtf8(name), error) ? std::string()
                                                                           : "File does not exist: " + name;
@@ -113,7 +116,8 @@ int main(int argc, char** argv) {
   auto* headless = app.add_flag("--headless", options.headless,
                                 "no window: screen and clock in memory, no real waiting");
   app.add_option("--script", options.scriptPath,
-                 "take the input from an input script; implies --headless without --window")
+                 "take the input from an input script (-: standard input, read as the game asks "
+                 "for input); implies --headless without --window")
       ->type_name("FILE")
       ->check(kExistingFile);
   app.add_option("--dump", options.dumpPath, "write the state dump to FILE when the run ends")
@@ -149,7 +153,20 @@ int main(int argc, char** argv) {
   std::unique_ptr<ScriptRunner> runner;
   if (!options.scriptPath.empty()) {
     try {
-      runner = std::make_unique<ScriptRunner>(LoadScript(PathFromUtf8(options.scriptPath)));
+      if (options.scriptPath == kStandardStreams) {
+        // Read as the game asks for input, so that whatever writes it can answer the
+        // dumps it asks for with "dump -".
+        runner = std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{});
+        runner->FollowLines(
+            [] {
+              std::string line;
+              if (!std::getline(std::cin, line)) return std::optional<std::string>();
+              return std::optional<std::string>(line);
+            },
+            [](const std::string& error) { std::cerr << "runeward: standard input: " << error << '\n'; });
+      } else {
+        runner = std::make_unique<ScriptRunner>(LoadScript(PathFromUtf8(options.scriptPath)));
+      }
     } catch (const ScriptError& e) {
       std::cerr << "runeward: " << options.scriptPath << ": " << e.what() << '\n';
       return kExitBadCommandLine;
@@ -222,7 +239,11 @@ int main(int argc, char** argv) {
         .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, PathFromUtf8(file)); },
         .writeDump =
             [&](const std::string& file) {
-              WriteStateDump(game, PathFromUtf8(file), kExitRunning, game.errorMessage);
+              if (file == kStandardStreams) {
+                std::cout << StateDump(game, kExitRunning, game.errorMessage).dump(2) << '\n' << std::flush;
+              } else {
+                WriteStateDump(game, PathFromUtf8(file), kExitRunning, game.errorMessage);
+              }
             },
     });
   }

@@ -20,7 +20,8 @@ play() {
 }
 
 # The intro's two pictures, the selector, and the custom setup set to a rainy, cloudy
-# night in the grove, then that map after a few steps.
+# night in the grove (which comes with the forest it was made for), then that map after
+# a few steps.
 cat >"$work/menus.txt" <<EOF
 frames 2
 idle
@@ -43,8 +44,6 @@ frames 2
 tap Right
 frames 2
 tap Down
-frames 2
-tap Right
 frames 2
 tap Down
 frames 2

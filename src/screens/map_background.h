@@ -8,6 +8,10 @@ namespace runeward {
 // kBannerY.
 inline constexpr int kBannerY = 176;
 inline constexpr int kBannerColour = 14;
+inline constexpr int kBannerHeight = 8;
+// While a map's hint is in view (Game::hintOnScreen), its banner line goes over the
+// objective's.
+void DrawHintBanner(Game& g);
 // Composes the background of the play screen, places the hero and the monsters, and
 // saves it as "tempscrn.bsp".
 void BuildMapBackground(Game& g);

@@ -9,6 +9,7 @@
 #include "graphics/image.h"
 #include "platform/clock.h"
 #include "screens/font.h"
+#include "screens/map_background.h"
 #include "world/sparks.h"
 #include "world/weather.h"
 
@@ -167,6 +168,7 @@ void DrawMapFigures(Game& g) {
 void DrawPlayFrame(Game& g) {
   AdvanceEffects(g);
   LoadImageFile(g, g.screenBuffer, 0, "tempscrn.bsp");
+  DrawHintBanner(g);
   DrawMapFigures(g);
   if (g.arrowFlying == 1) {
     DrawSprite(g, kFlyingArrowTile + g.heroFacing, g.arrowPixelX, g.arrowPixelY, kNoFlags,
