@@ -14,7 +14,7 @@ script so far with the move added, so the monsters' random steps are those of th
 final script. A move that loses the map is dropped, and when every move of a position
 loses, the search goes back one move. The candidates come in this order: touching the
 final door or the magical item, a blow at an orc next to the hero, an arrow at a troll
-in line, steps on a shortest way to the map's goal that no monster can catch, barriers
+in line (or, without arrows, a barrier between him and it), steps on a shortest way to the map's goal that no monster can catch, barriers
 between the hero and a monster close by, the other steps on that way with the fewest
 expected catches first, arrows at orcs, a few turns of waiting, and barriers that leave
 the way open. The goal is, first, the arrows and then the magic when the hero has none
@@ -272,8 +272,15 @@ class Position:
         goals = self.goals()
         dist = self.distances(goals)
         if self.hero not in dist:
-            keys = [c for c in self.cells() if self.cell(*c).lower() == "k"]
-            dist = self.distances(keys)
+            # Monsters shut the way: go on towards them, to shoot or strike them.
+            dist = self.distances(goals, monsters_block=False)
+        if self.hero not in dist:
+            goals = self.pick_ups("k")
+            dist = self.distances(goals)
+        can_cast = self.s["magic"] > 0 and "barrier" not in self.without
+        if can_cast and self.s["arrows"] <= 0:
+            # A troll coming down a passage at a hero without arrows: wall it off.
+            moves += [m for m in self.barriers(goals) if m[1] in self.seen(2)]
         here = dist.get(self.hero, 10**6)
         options = []
         for side, (dx, dy) in SIDES.items():
@@ -288,7 +295,6 @@ class Position:
         options.sort()
         closer = [o for o in options if not o[1]]
         moves += [o[-1] for o in closer if o[0] == 0]
-        can_cast = self.s["magic"] > 0 and "barrier" not in self.without
         if can_cast:
             moves += self.barriers(goals, facing_monsters=True)
         moves += [o[-1] for o in closer]
