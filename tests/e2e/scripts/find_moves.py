@@ -257,7 +257,9 @@ class Position:
                 risk += 1 / 5
         return risk
 
-    def candidates(self):
+    def touches_and_blows(self):
+        """Moves that win at once (the item, the final door with a key), then blows at
+        the orcs next to the hero."""
         hx, hy = self.hero
         moves = []
         for side, (dx, dy) in SIDES.items():
@@ -267,16 +269,26 @@ class Position:
         for side, (dx, dy) in SIDES.items():
             if any((x, y, k) == (hx + dx, hy + dy, 1) for x, y, k in self.monsters):
                 moves.append("S" + side)
-        if self.s["arrows"] > 0 and "troll-arrow" not in self.without:
-            moves += ["A" + side for side in self.seen(2)]
+        return moves
+
+    def goal_distances(self):
+        """The goal cells and the turns from every cell to them: the goals, past the
+        monsters when they shut the way (to shoot or strike them), else the keys."""
         goals = self.goals()
         dist = self.distances(goals)
         if self.hero not in dist:
-            # Monsters shut the way: go on towards them, to shoot or strike them.
             dist = self.distances(goals, monsters_block=False)
         if self.hero not in dist:
             goals = self.pick_ups("k")
             dist = self.distances(goals)
+        return goals, dist
+
+    def candidates(self):
+        hx, hy = self.hero
+        moves = self.touches_and_blows()
+        if self.s["arrows"] > 0 and "troll-arrow" not in self.without:
+            moves += ["A" + side for side in self.seen(2)]
+        goals, dist = self.goal_distances()
         can_cast = self.s["magic"] > 0 and "barrier" not in self.without
         if can_cast and self.s["arrows"] <= 0:
             # A troll coming down a passage at a hero without arrows: wall it off.

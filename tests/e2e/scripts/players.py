@@ -78,25 +78,14 @@ class Player(Position):
 
     def move(self):
         hx, hy = self.hero
-        for side, (dx, dy) in SIDES.items():
-            code = self.cell(hx + dx, hy + dy).lower()
-            if code == "i" or (code == "y" and self.s["keys"] > 0):
-                return side
-        for side, (dx, dy) in SIDES.items():
-            if any((x, y, k) == (hx + dx, hy + dy, 1) for x, y, k in self.monsters):
-                return "S" + side
+        first = self.touches_and_blows()
+        if first:
+            return first[0]
         if self.s["arrows"] > 0:
             trolls = self.seen(2)
             if trolls:
                 return "A" + trolls[0]
-        goals = self.goals()
-        dist = self.distances(goals)
-        if self.hero not in dist:
-            # The way is shut by monsters or by a door without a key: go by the cells alone.
-            dist = self.distances(goals, monsters_block=False)
-        if self.hero not in dist:
-            keys = self.pick_ups("k")
-            dist = self.distances(keys)
+        _, dist = self.goal_distances()
         here = dist.get(self.hero, 10**6)
         steps = []
         for side, (dx, dy) in SIDES.items():
