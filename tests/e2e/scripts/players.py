@@ -9,8 +9,9 @@ whether the hero won, was lost, or got nowhere.
 prints, for each map, the death rate of each player over the seeds.
 
 The simple player walks a shortest way to the map's goal, strikes an orc next to him,
-shoots a troll that stands in a clear line, fetches a key the goal needs (and, on a
-kill-all map with trolls, the arrows), and ignores danger otherwise. The careful player
+shoots a troll that stands in a clear line (without arrows but with magic, raises a
+barrier between them, where it leaves his own way open), fetches a key the goal needs
+(and, on a kill-all map with trolls, the arrows), and ignores danger otherwise. The careful player
 does the same but never steps where a monster can catch him at the end of the turn: an
 orc next to the cell he would stand on, or a troll whose chase would take it there; when
 every step of his way is such a step he takes another safe step or waits. Both take at
@@ -85,7 +86,11 @@ class Player(Position):
             trolls = self.seen(2)
             if trolls:
                 return "A" + trolls[0]
-        _, dist = self.goal_distances()
+        goals, dist = self.goal_distances()
+        if self.s["magic"] > 0:
+            walls = [m for m in self.barriers(goals) if m[1] in self.seen(2)]
+            if walls:
+                return walls[0]
         here = dist.get(self.hero, 10**6)
         steps = []
         for side, (dx, dy) in SIDES.items():
