@@ -20,7 +20,8 @@ play() {
 }
 
 # The intro's two pictures, the selector, and the custom setup set to a rainy, cloudy
-# night in the grove, then that map after a few steps.
+# night in the grove (which comes with the forest it was made for), then that map after
+# a few steps.
 cat >"$work/menus.txt" <<EOF
 frames 2
 idle
@@ -43,8 +44,6 @@ frames 2
 tap Right
 frames 2
 tap Down
-frames 2
-tap Right
 frames 2
 tap Down
 frames 2
@@ -70,7 +69,8 @@ EOF
 play "$work/menus.txt"
 
 # The tutorial's orc dens by day, just after the first blow, taken from the moves
-# of the tutorial play-through; and its high-score table with the name typed.
+# of the tutorial play-through; the start of its magic lesson, whose keys the banner
+# names; and its high-score table with the name typed.
 python3 - "$scripts" "$work" <<'EOF'
 import sys
 sys.path.insert(0, sys.argv[1])
@@ -80,13 +80,16 @@ moves = open(sys.argv[1] + "/tutorial.moves", encoding="utf-8").read()
 day = moves[:moves.index("# Map 3")] + (
     "5D 6R W SR\n> frames 30\n> screen %s/day.png\n" % work)
 open(work + "/day.txt", "w").write(moves_to_script.expand(day))
+lesson = moves[:moves.index("# Map 7")] + "> frames 5\n> screen %s/lesson.png\n" % work
+open(work + "/lesson.txt", "w").write(moves_to_script.expand(lesson))
 table = moves.replace("> type x", "> screen %s/high-scores.png\n> type x" % work)
 open(work + "/table.txt", "w").write(moves_to_script.expand(table))
 EOF
 play "$work/day.txt"
+play "$work/lesson.txt"
 play "$work/table.txt"
 
-for name in intro logo selector custom-setup day night-rain high-scores; do
+for name in intro logo selector custom-setup day night-rain high-scores lesson; do
   convert "$work/$name.png" -scale 300% -strip -define png:exclude-chunks=date,time "$out/$name.png"
 done
 echo "screenshots written to $out"

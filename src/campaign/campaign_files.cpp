@@ -194,6 +194,7 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
     current.cloudy = current.rainy = 0;
     current.mapPicture.clear();
     current.music.clear();
+    current.hint.clear();
     if (!ReadSection(reader, file, n, current, out)) {
       out.push_back({file, line, Opening(n) + " is never closed by " + Closing(n)});
       break;

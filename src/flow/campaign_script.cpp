@@ -27,6 +27,7 @@ const ScriptSetting kSettings[] = {
     {"rainy", SettingValue::kInteger, nullptr, &GameState::rainy},
     {"map-picture", SettingValue::kText, &GameState::mapPicture, nullptr},
     {"music", SettingValue::kTune, &GameState::music, nullptr},
+    {"hint", SettingValue::kText, &GameState::hint, nullptr},
 };
 
 }  // namespace
@@ -75,6 +76,7 @@ void LoadMapSettings(Game& g) {
   g.trollGhost = 0;
   g.mapPicture.clear();
   g.music.clear();
+  g.hint.clear();
   // An item read as a tune's name that is a key after all, to be read as one next.
   std::optional<std::string> pending;
   for (;;) {

@@ -117,7 +117,11 @@ void RunGame(Game& g, const std::string& commandTail) {
 MapEnd PlayLoop(Game& g) {
   do {
     g.mapLoopDone = 0;
+    const int64_t mapsBefore = g.mapsSetUp;
     PlayerStep(g);
+    // The hero's first turn on a map takes its hint away, unless that turn set up the
+    // next map.
+    if (g.turnTaken == 1 && g.mapsSetUp == mapsBefore) g.hintOnScreen = 0;
     DrawPlayFrame(g);
     if (g.turnTaken == 1) {
       MoveMonsters(g);

@@ -265,9 +265,31 @@ std::optional<double> ScriptSeed(const std::vector<ScriptCommand>& commands) {
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands)
     : commands_(std::move(commands)) {}
 
+bool ScriptRunner::ReadMore() {
+  while (nextLine_) {
+    std::optional<std::string> line = nextLine_();
+    if (!line) break;
+    ++linesFollowed_;
+    std::vector<ScriptCommand> more;
+    try {
+      more = ParseScript(*line);
+    } catch (const ScriptError& e) {
+      if (lineErrors_) lineErrors_("line " + std::to_string(linesFollowed_) + ": " + e.what());
+      break;
+    }
+    for (ScriptCommand& command : more) {
+      command.line = linesFollowed_;
+      commands_.push_back(std::move(command));
+    }
+    if (!more.empty()) return true;
+  }
+  nextLine_ = nullptr;
+  return false;
+}
+
 void ScriptRunner::OnPoll(bool blocked) {
-  if (next_ >= commands_.size()) throw ProgramExit{ExitReason::kScriptEnd};
-  while (next_ < commands_.size()) {
+  if (next_ >= commands_.size() && !ReadMore()) throw ProgramExit{ExitReason::kScriptEnd};
+  while (next_ < commands_.size() || ReadMore()) {
     const ScriptCommand& command = commands_[next_];
     if (!Step(command, blocked)) return;
     // Input given in this poll may be just what the game waits for: it has not looked

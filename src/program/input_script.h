@@ -15,6 +15,9 @@
 
 namespace runeward {
 
+// "--script -" reads the script from standard input, "dump -" writes to standard output.
+inline constexpr const char* kStandardStreams = "-";
+
 struct ScriptCommand {
   enum class Kind {
     kPress,    // value: scan code
@@ -88,6 +91,14 @@ class ScriptRunner {
   void ConnectHost(HostLinks links) { host_ = std::move(links); }
   void ConnectPointer(PointerLinks links) { pointer_ = std::move(links); }
   void SetOutputs(Outputs outputs) { outputs_ = std::move(outputs); }
+  // Lines to read when the commands run out, one at a time, as the game asks for input
+  // (a program that plays the game through a pipe answers what a dump has shown); an
+  // empty answer ends them. A line that cannot be read ends them too, named on errors.
+  void FollowLines(std::function<std::optional<std::string>()> nextLine,
+                   std::function<void(const std::string&)> errors) {
+    nextLine_ = std::move(nextLine);
+    lineErrors_ = std::move(errors);
+  }
 
   // Called by the host on every poll of the input. Runs commands until one has to wait
   // or the script is done; once the last command has run, the next poll ends the run
@@ -102,6 +113,8 @@ class ScriptRunner {
  private:
   // Runs the current command; false while it has to wait.
   bool Step(const ScriptCommand& command, bool blocked);
+  // Reads followed lines until one gives commands; false when they have ended.
+  bool ReadMore();
 
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
@@ -110,6 +123,9 @@ class ScriptRunner {
   HostLinks host_;
   PointerLinks pointer_;
   Outputs outputs_;
+  std::function<std::optional<std::string>()> nextLine_;
+  std::function<void(const std::string&)> lineErrors_;
+  int linesFollowed_ = 0;
 };
 
 }  // namespace runeward

@@ -20,7 +20,11 @@ RunResult RunProgram(Host& host, const RunOptions& options) {
         .writeScreen = [&](const std::string& file) { WriteScreenFile(host, PathFromUtf8(file)); },
         .writeDump =
             [&](const std::string& file) {
-              WriteStateDump(game, PathFromUtf8(file), kExitRunning, game.errorMessage);
+              if (file == kStandardStreams) {
+                std::cout << StateDump(game, kExitRunning, game.errorMessage).dump(2) << '\n' << std::flush;
+              } else {
+                WriteStateDump(game, PathFromUtf8(file), kExitRunning, game.errorMessage);
+              }
             },
     });
   }

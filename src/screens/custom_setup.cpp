@@ -16,6 +16,7 @@ namespace {
 constexpr int kListChannel = 1;
 constexpr int kNameWidth = 8;
 const std::string kEndOfList(8, '-');
+const std::string kMadeForFile = "custom\\defaults.txt";
 
 constexpr int kRows = 6;
 constexpr int kMapRow = 0, kTimeRow = 1, kTilesetRow = 2, kRainRow = 3, kObjectiveRow = 4,
@@ -44,6 +45,24 @@ void CloseList(std::array<std::string, N>& list, size_t stored) {
   list[stored < N - 1 ? stored : N - 1] = kEndOfList;
 }
 
+// "custom\defaults.txt", when there is one: pairs of a map's name and the name of the
+// tileset it was made for, the map named first (one pair a line: "glacier, winter").
+// Older games never read it; a pair naming no listed map is passed over.
+void ReadMadeFor(Game& g) {
+  g.customMapTilesets.fill(std::string());
+  if (g.files.FileExists(kMadeForFile) == 0) return;
+  g.files.Open(kListChannel, kMadeForFile, OpenMode::kReadText);
+  while (!g.files.AtEnd(kListChannel)) {
+    const std::string map = g.files.ReadTextItem(kListChannel, kNameWidth);
+    if (g.files.AtEnd(kListChannel)) break;
+    const std::string tileset = g.files.ReadTextItem(kListChannel, kNameWidth);
+    for (size_t i = 0; i < g.customMapList.size() && g.customMapList[i] != kEndOfList; ++i) {
+      if (g.customMapList[i] == map) g.customMapTilesets[i] = tileset;
+    }
+  }
+  g.files.Close(kListChannel);
+}
+
 // Maps up to the separator (which ends the map list), then tilesets up to the end of
 // the file (whose last line, the same separator, ends the tileset list).
 void ReadCustomLists(Game& g) {
@@ -64,6 +83,18 @@ void ReadCustomLists(Game& g) {
   } while (!g.files.AtEnd(kListChannel));
   CloseList(g.customTilesetList, std::min(tilesets, g.customTilesetList.size()));
   g.files.Close(kListChannel);
+  ReadMadeFor(g);
+}
+
+// The tileset the setup shows a map with until the player chooses one: the one it was
+// made for, else the first.
+int MadeForTileset(const Game& g, int mapIndex) {
+  const std::string& wanted = g.customMapTilesets[mapIndex];
+  for (size_t i = 0; !wanted.empty() && i < g.customTilesetList.size(); ++i) {
+    if (g.customTilesetList[i] == kEndOfList) break;
+    if (g.customTilesetList[i] == wanted) return static_cast<int>(i);
+  }
+  return 0;
 }
 
 // One step back in a list, or on up to the entry before its end marker (an empty list
@@ -125,7 +156,9 @@ void RunCustomSetup(Game& g) {
 
   int row = 0;
   int mapIndex = 0;
-  int tilesetIndex = 0;
+  int tilesetIndex = MadeForTileset(g, 0);
+  // Once the player has chosen a tileset, a change of map leaves it as it is.
+  bool tilesetChosen = false;
   std::string timeText = "Day";
   std::string rainText = "No";
   std::string cloudsText = "No";
@@ -172,13 +205,17 @@ void RunCustomSetup(Game& g) {
     }
 
     switch (row) {
-      case kMapRow:
+      case kMapRow: {
+        const int before = mapIndex;
         StepThroughList(g, g.customMapList, mapIndex);
+        if (mapIndex != before && !tilesetChosen) tilesetIndex = MadeForTileset(g, mapIndex);
         break;
+      }
       case kTimeRow:
         ChooseOfTwo(g, timeText, g.night, "Day", "Night");
         break;
       case kTilesetRow:
+        if (KeyHeld(g, scan::kLeft) || KeyHeld(g, scan::kRight)) tilesetChosen = true;
         StepThroughList(g, g.customTilesetList, tilesetIndex);
         break;
       case kRainRow:

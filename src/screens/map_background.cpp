@@ -1,6 +1,7 @@
 #include "screens/map_background.h"
 
 #include "state/map_grid.h"
+#include <array>
 #include "graphics/blitters.h"
 #include "graphics/bmp.h"
 #include "graphics/image.h"
@@ -97,6 +98,21 @@ int PrepareCell(Game& g, int x, int y, int& placed) {
   }
 }
 
+// The banner line with the map's hint on the bare frame, kept for the play frames
+// (a map without a hint leaves the buffer and the kept line alone).
+void ComposeHintBanner(Game& g) {
+  g.hintOnScreen = 0;
+  const std::string hint = WithoutTrailingBlanks(g.hint);
+  if (hint.empty()) return;
+  std::array<int16_t, kBannerWords> bare{};
+  const int right = kScreenWidth - 1, bottom = kBannerY + kBannerHeight - 1;
+  CaptureBlock(g, bare, 0, 1, g.screenBuffer, 0, kBannerY, right, bottom);
+  DrawText(g, 1, "[C]" + hint, 0, kBannerY, kBannerColour);
+  CaptureBlock(g, g.hintBanner, 0, 1, g.screenBuffer, 0, kBannerY, right, bottom);
+  DrawTile(g, 1, g.screenBuffer, bare, 0, 0, kBannerY);
+  g.hintOnScreen = 1;
+}
+
 }  // namespace
 
 std::string ObjectiveBanner(const std::string& objective) {
@@ -143,10 +159,12 @@ void ComposeMapBackground(Game& g) {
     }
   }
 
+  ComposeHintBanner(g);
   DrawText(g, 1, "[C]Objective: " + ObjectiveBanner(g.objective), 0, kBannerY, kBannerColour);
 }
 
 void BuildMapBackground(Game& g) {
+  ++g.mapsSetUp;
   ComposeMapBackground(g);
   SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
 }

@@ -2,12 +2,9 @@
 #include <string>
 
 #include "state/game.h"
+#include "state/map_grid.h"
 
 namespace runeward {
-// The banner line below the map: the objective, in this colour, on the 8 pixel rows from
-// kBannerY.
-inline constexpr int kBannerY = 176;
-inline constexpr int kBannerColour = 14;
 // Composes the background of the play screen, places the hero and the monsters, and
 // saves it as "tempscrn.bsp".
 void BuildMapBackground(Game& g);

@@ -56,6 +56,10 @@ struct GameState {
   // The tune the map's "music" key names, empty when it names none. Only the sound
   // follows it, so it is kept out of the lists above and the dump.
   std::string music;
+  // The text the map's "hint" key gives, shown in the banner line in place of the
+  // objective until the hero's first turn on the map; empty: none. The screen shows it,
+  // so the dump's screen hash does; it is kept out of the lists above like the tune.
+  std::string hint;
 };
 
 // What the selector leaves in playMode: a campaign to play, a custom map to play, or
@@ -81,6 +85,7 @@ inline constexpr int kCampaignEntries = 50;
 inline constexpr int kCustomMapEntries = 50;
 inline constexpr int kCustomTilesetEntries = 10;
 inline constexpr int kPaletteBytes = 768;
+inline constexpr int kBannerWords = 2 + 320 * 8 / 2;  // one 320x8 block: the banner line
 
 using Palette = std::array<uint8_t, kPaletteBytes>;
 
@@ -112,6 +117,12 @@ struct Game : GameState {
   std::array<int16_t, 2> placeholder{};  // the buffer argument when drawing to the screen
   std::array<int16_t, kFontWords> fontTable{};
   Palette palette{};
+  // The banner line with the map's hint, drawn over the objective while hintOnScreen is
+  // 1; mapsSetUp counts the backgrounds built, so that a turn that starts a new map
+  // leaves that map's hint in view.
+  std::array<int16_t, kBannerWords> hintBanner{};
+  int16_t hintOnScreen = 0;
+  int64_t mapsSetUp = 0;
 
   // World.
   MapGrid mapGrid;
@@ -122,6 +133,9 @@ struct Game : GameState {
   std::array<CampaignEntry, kCampaignEntries> campaignList{};
   std::array<std::string, kCustomMapEntries> customMapList{};
   std::array<std::string, kCustomTilesetEntries> customTilesetList{};
+  // The tileset each custom map was made for, from "custom\defaults.txt" (empty: none),
+  // by the map's index in customMapList.
+  std::array<std::string, kCustomMapEntries> customMapTilesets{};
 
   // How the map being played last ended (kept out of the dump: the play loop's outcome).
   MapEnd mapEnd = MapEnd::kLeft;

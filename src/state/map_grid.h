@@ -17,6 +17,12 @@ inline constexpr int kGridMinY = -2, kGridMaxY = 16;
 inline constexpr int kCellPixels = 8;
 inline constexpr int kMapLeft = 35;
 inline constexpr int kMapTop = 39;
+// The banner line below the map: the objective, in this colour, on the 8 pixel rows from
+// kBannerY.
+inline constexpr int kBannerY = 176;
+inline constexpr int kBannerColour = 14;
+inline constexpr int kBannerHeight = 8;
+
 // The screen pixel of a cell's top-left corner, and of its middle.
 constexpr int CellLeft(int x) { return kMapLeft + kCellPixels * x; }
 constexpr int CellTop(int y) { return kMapTop + kCellPixels * y; }

@@ -134,6 +134,12 @@ void DrawStatus(Game& g) {
   DrawText(g, 1, std::to_string(g.keys), 22, 139, kStatusColour);
 }
 
+// While a map's hint is in view (Game::hintOnScreen), its banner line goes over the
+// objective's.
+void DrawHintBanner(Game& g) {
+  if (g.hintOnScreen == 1) DrawTile(g, 1, g.screenBuffer, g.hintBanner, 0, 0, kBannerY);
+}
+
 }  // namespace
 
 int WalkFrame(int offsetX, int offsetY, int walking) {
@@ -167,6 +173,7 @@ void DrawMapFigures(Game& g) {
 void DrawPlayFrame(Game& g) {
   AdvanceEffects(g);
   LoadImageFile(g, g.screenBuffer, 0, "tempscrn.bsp");
+  DrawHintBanner(g);
   DrawMapFigures(g);
   if (g.arrowFlying == 1) {
     DrawSprite(g, kFlyingArrowTile + g.heroFacing, g.arrowPixelX, g.arrowPixelY, kNoFlags,

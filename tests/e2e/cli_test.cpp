@@ -165,6 +165,30 @@ TEST_F(ShareTest, ExportThenImportAndAskBeforeReplacing) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
 }
+#ifndef _WIN32
+// "--script -" plays standard input as a script and "dump -" writes to standard output,
+// so a program can play through a pipe; the run is the run of the same script in a file.
+TEST_F(BundledDataCliTest, AScriptOnStandardInputPlaysAsTheSameScriptInAFile) {
+  const std::string script = "idle\ntap Enter\nframes 1\nidle\ntap Enter\nframes 3\ntap Enter\n"
+                             "frames 5\ndump -\ntap Down\nframes 10\n";
+  testing::WriteFile(dir, "play.txt", script);
+  testing::ProgramResult fromFile = Run({"--script", (dir / "play.txt").string(), "--seed", "11",
+                                         "--data", data.string(), "--dump", (dir / "file.json").string()});
+  ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+  const std::string command = testing::ShellQuoted(RUNEWARD_BINARY) + " --script - --seed 11 --data " +
+                              testing::ShellQuoted(data.string()) + " --dump " +
+                              testing::ShellQuoted((dir / "piped.json").string()) + " <" +
+                              testing::ShellQuoted((dir / "play.txt").string()) + " >" +
+                              testing::ShellQuoted((dir / "out.txt").string());
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(nlohmann::json::parse(testing::ReadFile(dir / "piped.json")),
+            nlohmann::json::parse(testing::ReadFile(dir / "file.json")));
+  const nlohmann::json mid = nlohmann::json::parse(testing::ReadFile(dir / "out.txt"));
+  EXPECT_EQ(mid["exit"], "running");
+  EXPECT_EQ(mid["state"]["mapNumber"], 1) << "the dump came when the first map had started";
+}
+#endif
+
 
 }  // namespace
 }  // namespace runeward

@@ -224,7 +224,7 @@ TEST_F(EditorRunTest, EOnTheCustomSetupEditsTheChosenMapAndComesBack) {
 }
 
 TEST_F(EditorRunTest, ACampaignMapOpensWithTheLookOfItsSection) {
-  // The fourth map of the tutorial: the forest tileset, trolls to kill.
+  // The fifth map of the tutorial: the forest tileset, trolls to kill.
   auto result = Run({"--edit", "tutorial/trolls.dat"}, "idle\n");
   ASSERT_EQ(result.status, 0) << result.err;
   const auto editor = Dump()["editor"];
@@ -246,12 +246,12 @@ TEST_F(EditorRunTest, TheSettingsAddTheMapToItsCampaign) {
        DumpAt("added.json") + "tap F3\n";
   auto result = Run({"--edit", "tutorial/extra.dat"}, s);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(Dump("added.json")["editor"]["message"], "Added to local.dat as map 7");
+  EXPECT_EQ(Dump("added.json")["editor"]["message"], "Added to local.dat as map 9");
   const std::string script = ReadFile(data / "tutorial" / "local.dat");
-  const std::string section = script.substr(script.find("[MAP7]"));
+  const std::string section = script.substr(script.find("[MAP9]"));
   EXPECT_EQ(section,
-            "[MAP7]\r\nfilename, extra\r\ntileset, dungeon\r\nobjective, item\r\n"
-            "screen-won, won\r\nscreen-lost, lost\r\nnight\r\n[/MAP7]\r\n");
+            "[MAP9]\r\nfilename, extra\r\ntileset, forest\r\nobjective, item\r\n"
+            "screen-won, won\r\nscreen-lost, lost\r\nnight\r\n[/MAP9]\r\n");
   // The checker reads the campaign with its new map and finds it fine.
   const std::string check = std::string(RUNEWARD_CHECK_BINARY) + " " +
                             testing::ShellQuoted(data.string()) + " >" +

@@ -76,6 +76,21 @@ TEST_F(ScriptTest, SecondMapKeepsNamesButNotLooksOrWeather) {
   EXPECT_EQ(t.game.mapPicture, "");
 }
 
+// A hint is read like a map picture: a text item, quoted when it holds a comma, and gone
+// on the next map unless that map gives one.
+TEST_F(ScriptTest, AHintIsReadAsTextAndNotKeptForTheNextMap) {
+  Script("[MAP1]\r\nhint, \"Space, then an arrow key: a blow\"\r\nfilename, one\r\n[/MAP1]\r\n"
+         "[MAP2]\r\nfilename, two\r\n[/MAP2]\r\n[MAP3]\r\nHINT, Walk on\r\n[/MAP3]\r\n.\r\n");
+  Load(1);
+  EXPECT_EQ(t.game.hint, "Space, then an arrow key: a blow");
+  EXPECT_EQ(t.game.mapFileName, "one");
+  Load(2);
+  EXPECT_EQ(t.game.hint, "");
+  Load(3);
+  EXPECT_EQ(t.game.hint, "Walk on");
+  EXPECT_EQ(t.game.mapFileName, "two");
+}
+
 TEST_F(ScriptTest, KeysInAnyCaseValuesKeepTheirCase) {
   Script("[MAP1]\r\nFileName, CaveOne\r\nTILESET, Rock\r\nObJeCtIvE, LEAVE_EAST\r\nNIGHT\r\n[/MAP1]\r\n.\r\n");
   Load(1);

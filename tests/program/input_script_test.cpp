@@ -285,5 +285,54 @@ TEST(ScriptRunnerTest, ScreenAndDumpWriteWhenTheirTurnComes) {
             (std::vector<std::string>{"screen a.png", "dump b.json", "screen c.raw"}));
 }
 
+// A runner that follows the lines given, counting those read and keeping its errors.
+struct Followed {
+  explicit Followed(std::vector<std::string> given) : lines(std::move(given)) {}
+  std::vector<std::string> lines;
+  size_t read = 0;
+  std::vector<std::string> errors;
+  void Follow(ScriptRunner& runner) {
+    runner.FollowLines(
+        [this]() -> std::optional<std::string> {
+          if (read == lines.size()) return std::nullopt;
+          return lines[read++];
+        },
+        [this](const std::string& e) { errors.push_back(e); });
+  }
+};
+
+// Lines followed from a pipe are read only when the commands so far have run, so that
+// whatever writes them can look at a dump first; their end ends the script.
+TEST(ScriptRunnerTest, FollowedLinesAreReadOnlyWhenTheCommandsRunOut) {
+  FakeHost host;
+  auto runner = host.Runner("press Up");
+  Followed f({"# a comment gives no command", "frames 2", "dump -", "press S"});
+  f.Follow(*runner);
+  runner->OnPoll(false);
+  EXPECT_EQ(host.keys, std::vector<int>{72});
+  EXPECT_EQ(f.read, 2u) << "read up to the first line with a command, which waits";
+  host.Frame(*runner);
+  EXPECT_EQ(f.read, 2u);
+  host.Frame(*runner);
+  EXPECT_EQ(host.outputs, std::vector<std::string>{"dump -"});
+  EXPECT_EQ(host.keys, (std::vector<int>{72, 31}));
+  EXPECT_EQ(f.read, 4u);
+  ExpectScriptEnd(*runner, false);
+  EXPECT_TRUE(f.errors.empty());
+}
+
+TEST(ScriptRunnerTest, AFollowedLineThatCannotBeReadEndsTheScriptNamingIt) {
+  FakeHost host;
+  auto runner = host.Runner("");
+  Followed f({"press Up", "jump 3", "press S"});
+  f.Follow(*runner);
+  runner->OnPoll(false);
+  EXPECT_EQ(host.keys, std::vector<int>{72});
+  ASSERT_EQ(f.errors.size(), 1u);
+  EXPECT_NE(f.errors[0].find("line 2"), std::string::npos) << f.errors[0];
+  ExpectScriptEnd(*runner, false);
+  EXPECT_EQ(f.read, 2u) << "nothing is read after the bad line";
+}
+
 }  // namespace
 }  // namespace runeward

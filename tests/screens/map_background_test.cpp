@@ -369,5 +369,31 @@ TEST_F(MapBackgroundTest, BannerIsCentredAtRow176) {
   }
 }
 
+// A map's hint is kept as a banner line of its own, drawn on the bare frame, and the
+// saved background still shows the objective; a map without a hint keeps none.
+TEST_F(MapBackgroundTest, AHintIsKeptAsItsOwnBannerLine) {
+  g.objective = "treasure";  // "Objective: " alone: 11 cells from x = 116
+  g.hint = "Go!";            // 3 cells from x = 148
+  BuildMapBackground(g);
+  EXPECT_EQ(g.hintOnScreen, 1);
+  EXPECT_EQ(BufferPixel(g, 116, 176), 14) << "the background keeps the objective";
+  ASSERT_EQ(g.hintBanner[0], 2560);
+  ASSERT_EQ(g.hintBanner[1], 8);
+  const auto* line = reinterpret_cast<const uint8_t*>(g.hintBanner.data()) + 4;
+  for (int y : {0, 7}) {
+    EXPECT_EQ(line[320 * y + 116], kFrameColour) << "no objective under the hint";
+    EXPECT_EQ(line[320 * y + 147], kFrameColour);
+    EXPECT_EQ(line[320 * y + 148], 14);
+    EXPECT_EQ(line[320 * y + 171], 14);
+    EXPECT_EQ(line[320 * y + 172], kFrameColour);
+  }
+
+  g.hint.clear();
+  g.hintBanner.fill(0);
+  BuildMapBackground(g);
+  EXPECT_EQ(g.hintOnScreen, 0);
+  EXPECT_EQ(g.hintBanner[0], 0) << "nothing is drawn for a map without a hint";
+}
+
 }  // namespace
 }  // namespace runeward

@@ -274,6 +274,37 @@ TEST(CustomSetupTest, ListsNeverRunPastTheirEnds) {
   }
 }
 
+// "custom\defaults.txt" names the tileset a map was made for: the setup shows the map
+// with it until the player chooses a tileset, and from then on a change of map leaves
+// the player's choice alone. A pair for a map not listed, or a tileset not listed,
+// changes nothing.
+TEST(CustomSetupTest, AMapComesWithTheTilesetItWasMadeForUntilThePlayerChooses) {
+  const char* madeFor = "map2, tiles3\r\nmap3,tiles2\r\nnomap, tiles2\r\nmap1, notiles\r\n";
+  const char* list = "map1\r\nmap2\r\nmap3\r\n--------\r\ntiles1\r\ntiles2\r\ntiles3\r\n--------\r\n";
+  struct Case {
+    std::string script;
+    std::string map, tileset;
+  };
+  const std::vector<Case> cases = {
+      {"", "map1    ", "tiles1  "},
+      {Tap("Right"), "map2    ", "tiles3  "},
+      {Tap("Right", 2), "map3    ", "tiles2  "},
+      {Tap("Right", 2) + Tap("Left", 2), "map1    ", "tiles1  "},
+      // The player's tileset stays, whatever map follows.
+      {Tap("Right") + Tap("Down", 2) + Tap("Left") + Tap("Up", 2) + Tap("Right"), "map3    ", "tiles2  "},
+      {Tap("Down", 2) + Tap("Right") + Tap("Up", 2) + Tap("Right"), "map2    ", "tiles2  "},
+      // Left on the first tileset is a choice too, though it moves nothing.
+      {Tap("Down", 2) + Tap("Left") + Tap("Up", 2) + Tap("Right"), "map2    ", "tiles1  "},
+  };
+  for (const Case& c : cases) {
+    SelectorRun run(kOpenSetup + c.script + "tap Enter\n", {"camp1"}, list);
+    run.s.Write("custom/defaults.txt", madeFor);
+    ASSERT_EQ(run.Run(), std::nullopt) << c.script;
+    EXPECT_EQ(run.g.mapFileName, c.map) << c.script;
+    EXPECT_EQ(run.g.tilesetName, c.tileset) << c.script;
+  }
+}
+
 TEST(CustomSetupTest, ATilesetListWithoutItsClosingLineEndsAtItsLastName) {
   for (const char* list : {"map1\r\n--------\r\nt1\r\nt2\r\n", "map1\r\n--------\r\nt1\r\nt2"}) {
     SelectorRun run(kOpenSetup + Tap("Down", 2) + Tap("Right", 5) + "tap Enter\n", {"camp1"},

@@ -77,6 +77,7 @@ const CLI::Validator kExistingDirectory(
     "DIR");
 const CLI::Validator kExistingFile(
     [](std::string& name) {
+      if (name == kStandardStreams) return std::string();
       std::error_code error;
       return std::filesystem::is_regular_file(PathFromUtf8(name), error) ? std::string()
                                                                           : "File does not exist: " + name;
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
   auto* headless = app.add_flag("--headless", options.headless,
                                 "no window: screen and clock in memory, no real waiting");
   app.add_option("--script", options.scriptPath,
-                 "take the input from an input script; implies --headless without --window")
+                 "take the input from an input script (-: standard input, read as the game asks "
+                 "for input); implies --headless without --window")
       ->type_name("FILE")
       ->check(kExistingFile);
   app.add_option("--dump", options.dumpPath, "write the state dump to FILE when the run ends")
@@ -162,7 +164,20 @@ int main(int argc, char** argv) {
   std::unique_ptr<ScriptRunner> runner;
   if (!options.scriptPath.empty()) {
     try {
-      runner = std::make_unique<ScriptRunner>(LoadScript(PathFromUtf8(options.scriptPath)));
+      if (options.scriptPath == kStandardStreams) {
+        // Read as the game asks for input, so that whatever writes it can answer the
+        // dumps it asks for with "dump -".
+        runner = std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{});
+        runner->FollowLines(
+            [] {
+              std::string line;
+              if (!std::getline(std::cin, line)) return std::optional<std::string>();
+              return std::optional<std::string>(line);
+            },
+            [](const std::string& error) { std::cerr << "runeward: standard input: " << error << '\n'; });
+      } else {
+        runner = std::make_unique<ScriptRunner>(LoadScript(PathFromUtf8(options.scriptPath)));
+      }
     } catch (const ScriptError& e) {
       std::cerr << "runeward: " << options.scriptPath << ": " << e.what() << '\n';
       return kExitBadCommandLine;

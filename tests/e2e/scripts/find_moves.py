@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Searches hero moves that win the next maps of a campaign, by playing the game.
 
-    find_moves.py --game RUNEWARD --data DATA_DIR [--seed 11] [--last-map N] MOVES OUT
+    find_moves.py --game RUNEWARD --data DATA_DIR [--seed 11] [--last-map N]
+                  [--without MECHANIC ...] MOVES OUT
 
 MOVES is a moves file (see moves_to_script.py) that leads up to the start of a map,
 for example the menus and the maps already played, ending with "N". The search plays
@@ -13,12 +14,18 @@ script so far with the move added, so the monsters' random steps are those of th
 final script. A move that loses the map is dropped, and when every move of a position
 loses, the search goes back one move. The candidates come in this order: touching the
 final door or the magical item, a blow at an orc next to the hero, an arrow at a troll
-in line, steps on a shortest way to the map's goal (the monsters, the arrows when there
-are trolls and no arrows, a key when the goal lies behind a door or the final door is
-to be passed without one, the exit or the item)
-with the fewest expected catches first, arrows at orcs, a few turns of waiting, and
-barriers that leave the way open. This finds the easy maps by itself; maps whose
+in line (or, without arrows, a barrier between him and it), steps on a shortest way to the map's goal that no monster can catch, barriers
+between the hero and a monster close by, the other steps on that way with the fewest
+expected catches first, arrows at orcs, a few turns of waiting, and barriers that leave
+the way open. The goal is, first, the arrows and then the magic when the hero has none
+and monsters stand in the way (on a kill-all map, or within three cells of the way to
+the goal), whatever the objective; then the monsters (the arrows when there are trolls
+and no arrows), a key when the goal lies behind a door or the final door is to be
+passed without one, the exit or the item. This finds the easy maps by itself; maps whose
 monsters must be led somewhere first need moves written by hand.
+
+With --without MECHANIC (barrier, block, troll-arrow, orc-arrow) the search never uses
+that mechanic, so a map it cannot win that way needs it.
 """
 
 import argparse
@@ -37,6 +44,9 @@ SIDES = {"R": (1, 0), "L": (-1, 0), "U": (0, -1), "D": (0, 1)}
 EXTRA_FRAMES = 60  # let a won or lost picture finish before the state is read
 MAX_DEPTH = 800
 MAX_WAITS = 3
+# The mechanics a search can be asked to do without (--without), to tell which of them a
+# map needs: barriers, blows at cracked blocks, arrows at trolls, arrows at orcs.
+MECHANICS = ("barrier", "block", "troll-arrow", "orc-arrow")
 
 
 class Runner:
@@ -79,6 +89,8 @@ def frames_of(move):
 class Position:
     """What a state dump tells about the map, the hero and the monsters."""
 
+    without = frozenset()  # the mechanics the search must do without
+
     def __init__(self, dump, frames, waits=0):
         self.dump, self.frames, self.waits = dump, frames, waits
         self.s = dump["state"]
@@ -102,7 +114,7 @@ class Position:
             return 1
         if code == "d" and self.s["keys"] > 0:
             return 1
-        if code == "b":
+        if code == "b" and "block" not in self.without:
             return 2  # a blow, then the step
         return None
 
@@ -139,10 +151,57 @@ class Position:
         return [side for _, side in sorted(found)]
 
     def goals(self):
+        stock = self.stock()
+        if stock:
+            return stock
+        return self.objective_goals()
+
+    def pick_ups(self, code):
+        return [c for c in self.cells() if self.cell(*c).lower() == code]
+
+    def stock(self):
+        """The arrows, then the magic, to fetch first when monsters stand in the way: on
+        a kill-all map, or near the way to the goal; none when none can be reached."""
+        if not self.monsters:
+            return []
+        wanted = []
+        if self.s["arrows"] <= 0 and not self.without >= {"troll-arrow", "orc-arrow"}:
+            wanted.append("a")
+        if self.s["magic"] <= 0 and "barrier" not in self.without:
+            wanted.append("m")
+        if not wanted:
+            return []
+        if self.s["objective"] != "killer":
+            goal = self.objective_goals()
+            dist = self.distances(goal, monsters_block=False)
+            if self.hero not in dist:
+                return []
+            way = self.way(dist)
+            if not any(abs(x - wx) + abs(y - wy) <= 3 for x, y, _ in self.monsters for wx, wy in way):
+                return []
+        for code in wanted:
+            cells = self.pick_ups(code)
+            if cells and self.hero in self.distances(cells, monsters_block=False):
+                return cells
+        return []
+
+    def way(self, dist):
+        """The cells of a shortest way from the hero down the distances."""
+        cells, here = [], self.hero
+        while dist.get(here, 0) > 0:
+            nxt = [(here[0] + dx, here[1] + dy) for dx, dy in SIDES.values()]
+            nxt = [c for c in nxt if c in dist and dist[c] < dist[here]]
+            if not nxt:
+                break
+            here = min(nxt, key=lambda c: dist[c])
+            cells.append(here)
+        return cells
+
+    def objective_goals(self):
         objective = self.s["objective"]
         if objective == "killer":
             if any(k == 2 for *_, k in self.monsters) and self.s["arrows"] <= 0:
-                arrows = [c for c in self.cells() if self.cell(*c).lower() == "a"]
+                arrows = self.pick_ups("a")
                 if arrows:
                     return arrows
             near = [(x + dx, y + dy) for x, y, _ in self.monsters for dx, dy in SIDES.values()]
@@ -198,7 +257,9 @@ class Position:
                 risk += 1 / 5
         return risk
 
-    def candidates(self):
+    def touches_and_blows(self):
+        """Moves that win at once (the item, the final door with a key), then blows at
+        the orcs next to the hero."""
         hx, hy = self.hero
         moves = []
         for side, (dx, dy) in SIDES.items():
@@ -208,13 +269,30 @@ class Position:
         for side, (dx, dy) in SIDES.items():
             if any((x, y, k) == (hx + dx, hy + dy, 1) for x, y, k in self.monsters):
                 moves.append("S" + side)
-        if self.s["arrows"] > 0:
-            moves += ["A" + side for side in self.seen(2)]
+        return moves
+
+    def goal_distances(self):
+        """The goal cells and the turns from every cell to them: the goals, past the
+        monsters when they shut the way (to shoot or strike them), else the keys."""
         goals = self.goals()
         dist = self.distances(goals)
         if self.hero not in dist:
-            keys = [c for c in self.cells() if self.cell(*c).lower() == "k"]
-            dist = self.distances(keys)
+            dist = self.distances(goals, monsters_block=False)
+        if self.hero not in dist:
+            goals = self.pick_ups("k")
+            dist = self.distances(goals)
+        return goals, dist
+
+    def candidates(self):
+        hx, hy = self.hero
+        moves = self.touches_and_blows()
+        if self.s["arrows"] > 0 and "troll-arrow" not in self.without:
+            moves += ["A" + side for side in self.seen(2)]
+        goals, dist = self.goal_distances()
+        can_cast = self.s["magic"] > 0 and "barrier" not in self.without
+        if can_cast and self.s["arrows"] <= 0:
+            # A troll coming down a passage at a hero without arrows: wall it off.
+            moves += [m for m in self.barriers(goals) if m[1] in self.seen(2)]
         here = dist.get(self.hero, 10**6)
         options = []
         for side, (dx, dy) in SIDES.items():
@@ -228,11 +306,14 @@ class Position:
             options.append((self.expected_catches(None), True, here, "W"))
         options.sort()
         closer = [o for o in options if not o[1]]
+        moves += [o[-1] for o in closer if o[0] == 0]
+        if can_cast:
+            moves += self.barriers(goals, facing_monsters=True)
         moves += [o[-1] for o in closer]
-        if self.s["arrows"] > 0:
+        if self.s["arrows"] > 0 and "orc-arrow" not in self.without:
             moves += ["A" + side for side in self.seen(1)]
         moves += [o[-1] for o in options if o[1]]
-        if self.s["magic"] > 0:
+        if can_cast:
             moves += self.barriers(goals)
         unique = []
         for move in moves:
@@ -240,13 +321,18 @@ class Position:
                 unique.append(move)
         return unique
 
-    def barriers(self, goals):
-        """Barriers next to the hero that do not cut him off from the goal."""
+    def barriers(self, goals, facing_monsters=False):
+        """Barriers next to the hero that do not cut him off from the goal; with
+        facing_monsters only those between him and a monster two or three cells away."""
         hx, hy = self.hero
         found = []
         for side, (dx, dy) in SIDES.items():
             x, y = hx + dx, hy + dy
             if self.cell(x, y) != " " or (x, y) in self.occupied:
+                continue
+            if facing_monsters and not any(abs(mx - x) + abs(my - y) <= 2 and
+                                           (mx - hx) * dx + (my - hy) * dy > 0
+                                           for mx, my, _ in self.monsters):
                 continue
             self.grid[y][x] = "!"
             open_way = self.hero in self.distances(goals, monsters_block=False)
@@ -316,11 +402,14 @@ def main():
     parser.add_argument("--seed", type=int, default=11)
     parser.add_argument("--last-map", type=int, default=99)
     parser.add_argument("--budget", type=int, default=5000, help="most runs of the game")
+    parser.add_argument("--without", action="append", default=[], choices=MECHANICS,
+                        help="search for a win without this mechanic (may be given again)")
     parser.add_argument("moves")
     parser.add_argument("out")
     args = parser.parse_args()
     with open(args.moves, encoding="utf-8") as f:
         moves = f.read()
+    Position.without = frozenset(args.without)
     runner = Runner(args.game, args.data, args.seed)
     try:
         result = search(runner, moves, args.last_map, args.budget)

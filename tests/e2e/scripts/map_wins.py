@@ -18,41 +18,12 @@ the exit status is 1 unless every map has a win found, each longer than the one 
 import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-KEPT = ("filename", "tileset", "objective", "screen-won", "screen-lost")
-
-PREFIX = """> idle
-> tap Enter
-> frames 1
-> idle
-> tap Enter
-> frames 3
-> tap Enter
-> frames 5
-"""
-
-
-def sections(script):
-    """The settings lines of each section, in order."""
-    found = re.findall(r"\[MAP(\d+)\](.*?)\[/MAP\1\]", script, re.S)
-    return [[line.strip() for line in body.splitlines() if line.strip()] for _, body in found]
-
-
-def one_map_script(all_sections, n):
-    kept = {}
-    for lines in all_sections[:n - 1]:
-        for line in lines:
-            key = line.split(",", 1)[0].strip().lower()
-            if key in KEPT:
-                kept[key] = line
-    own = all_sections[n - 1]
-    lines = [kept[k] for k in KEPT if k in kept and not any(l.lower().startswith(k) for l in own)] + own
-    return "[MAP1]\r\n" + "".join(line + "\r\n" for line in lines) + "[/MAP1]\r\n"
+sys.path.insert(0, HERE)
+from one_map import PREFIX, OneMap, read_script  # noqa: E402
 
 
 def count_moves(line):
@@ -71,30 +42,26 @@ def main():
     parser.add_argument("--budget", type=int, default=5000)
     parser.add_argument("--rising", action="store_true",
                         help="fail unless each map's win is longer than the one before")
+    parser.add_argument("--without", action="append", default=[],
+                        help="find_moves.py's --without, passed on")
     parser.add_argument("campaign")
     parser.add_argument("maps", nargs="*", type=int)
     args = parser.parse_args()
-    with open(os.path.join(args.data, args.campaign, "local.dat"), encoding="latin-1") as f:
-        all_sections = sections(f.read())
+    all_sections = read_script(args.data, args.campaign)
     numbers = args.maps or range(1, len(all_sections) + 1)
     faults = []
     before = None  # the label and the length of the map played before
     for n in numbers:
-        work = tempfile.mkdtemp(prefix="map-wins-")
-        data = os.path.join(work, "data")
-        shutil.copytree(args.data, data)
-        with open(os.path.join(data, "global.dat"), "w", newline="") as f:
-            f.write(f"{args.campaign}, One Map\r\n")
-        with open(os.path.join(data, args.campaign, "local.dat"), "w", newline="") as f:
-            f.write(one_map_script(all_sections, n))
+        alone = OneMap(args.data, args.campaign, all_sections, n)
         name = [l for l in all_sections[n - 1] if l.lower().startswith("filename")]
-        moves = os.path.join(work, "start.moves")
+        moves = os.path.join(alone.work, "start.moves")
         with open(moves, "w") as f:
             f.write(PREFIX)
-        out = os.path.join(work, "found.moves")
+        out = os.path.join(alone.work, "found.moves")
+        without = [w for m in args.without for w in ("--without", m)]
         run = subprocess.run([sys.executable, os.path.join(HERE, "find_moves.py"), "--game", args.game,
-                              "--data", data, "--seed", str(args.seed), "--budget", str(args.budget),
-                              moves, out], capture_output=True, text=True)
+                              "--data", alone.data, "--seed", str(args.seed), "--budget", str(args.budget),
+                              *without, moves, out], capture_output=True, text=True)
         won = [l for l in run.stdout.splitlines() if l.startswith("map 1 won: ")]
         label = f"map {n} ({name[0].split(',', 1)[1].strip() if name else '?'})"
         if won:
@@ -108,7 +75,7 @@ def main():
             print(f"{label}: no win found: {(run.stdout + run.stderr).strip().splitlines()[-1:]}", flush=True)
             faults.append(f"{label}: no win found")
             before = None
-        shutil.rmtree(work, ignore_errors=True)
+        alone.remove()
     if args.rising and faults:
         print("the wins do not rise:\n  " + "\n  ".join(faults), flush=True)
         sys.exit(1)
