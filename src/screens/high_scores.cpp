@@ -141,10 +141,12 @@ void ShowHighScores(Game& g) {
   DrawTable(g, table, -1, "");
   ShowScreenBuffer(g, g.screenBuffer);
 
+  // The name is saved before the table waits for its key, so that a player who closes
+  // the window (or the tab) there keeps it; the file is the same either way.
+  WriteTable(g, tablePath, table);
+
   // The table stays on the screen until a character is typed.
   while (g.host.ReadTypedKey().empty()) g.host.Poll(true);
-
-  WriteTable(g, tablePath, table);
   g.files.CloseAll();
   throw ProgramExit{ExitReason::kProgramEnd};
 }
