@@ -52,6 +52,7 @@ struct Options {
   int64_t maxFrames = 0;
   bool stats = false;
   std::string editPath;  // --edit: the map file to edit
+  std::string playerDir;  // --player-dir: the player's folder for the kept places
   std::vector<std::string> words;
 };
 
@@ -133,6 +134,10 @@ int main(int argc, char** argv) {
   app.add_option("--edit", options.editPath,
                  "start in the map editor on FILE, a map file inside the data directory")
       ->type_name("FILE");
+  app.add_option("--player-dir", options.playerDir,
+                 "keep the places of campaigns left on the way in DIR/places (a window's default: "
+                 "the player's data folder; a headless run keeps none without it)")
+      ->type_name("DIR");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   SoundOptions sound;
@@ -217,6 +222,13 @@ int main(int argc, char** argv) {
   if (headlessAudio) game.audio = headlessAudio.get();
   if (windowAudio) game.audio = windowAudio.get();
   game.editMap = EditCustomMap;
+  // Campaigns left on the way are kept in the player's folder: a window's by default, a
+  // headless run's only in the folder it is given.
+  if (!options.playerDir.empty()) {
+    game.placesDir = PathFromUtf8(options.playerDir) / "places";
+  } else if (!headlessRunWanted && !userDirs.data.empty()) {
+    game.placesDir = userDirs.data / "places";
+  }
   if (script) {
     script->SetOutputs(ScriptRunner::Outputs{
         .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, PathFromUtf8(file)); },

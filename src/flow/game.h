@@ -81,6 +81,13 @@ struct CampaignEntry {
   std::string title = std::string(24, ' ');     // 24 characters
 };
 
+// A table entry by its name (8 characters) and score.
+struct KeptEntry {
+  std::string name;
+  int16_t score = 0;
+  bool operator==(const KeptEntry&) const = default;
+};
+
 struct Game : GameState {
   Game(Host& host, std::filesystem::path dataDir) : host(host), files(std::move(dataDir)) {}
   Game(const Game&) = delete;
@@ -129,6 +136,13 @@ struct Game : GameState {
   // the state dump's editor object.
   std::function<void(Game&, const std::string& map, const std::string& tileset)> editMap;
   std::function<void(nlohmann::ordered_json&)> editorDump;
+
+  // Campaigns continued over several sittings (flow/campaign_place.h): the folder of the
+  // kept places (empty: none are kept), the map the selector's R starts the chosen
+  // campaign at (0: the first), and the table entry the run made when it was last left.
+  std::filesystem::path placesDir;
+  int16_t continueMap = 0;
+  std::optional<KeptEntry> runEntry;
 };
 
 }  // namespace runeward

@@ -1,9 +1,11 @@
 #include "screens/high_scores.h"
 
+#include <limits>
 #include <string>
 #include <utility>
 
 #include "audio/game_sounds.h"
+#include "flow/campaign_place.h"
 #include "flow/map_grid.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
@@ -97,6 +99,16 @@ int EnterHighScore(HighScoreTable& table, int16_t score) {
   return entry;
 }
 
+void TakeOutEarlierEntry(HighScoreTable& table, const std::optional<KeptEntry>& earlier) {
+  if (!earlier) return;
+  for (int i = static_cast<int>(table.size()) - 1; i >= 0; --i) {
+    if (table[i].name != earlier->name || table[i].score != earlier->score) continue;
+    for (int j = i; j + 1 < static_cast<int>(table.size()); ++j) table[j] = table[j + 1];
+    table.back() = HighScoreEntry{std::string(kNameWidth, ' '), std::numeric_limits<int16_t>::min()};
+    return;
+  }
+}
+
 void ShowHighScores(Game& g) {
   const std::string picture = CampaignPath(g, "highscr", ".bsp");
   const std::string tablePath = CampaignPath(g, "high", ".txt");
@@ -106,6 +118,7 @@ void ShowHighScores(Game& g) {
   const auto background = g.screenBuffer;
 
   HighScoreTable table = ReadTable(g, tablePath);
+  TakeOutEarlierEntry(table, g.runEntry);
   const int entryRow = EnterHighScore(table, g.mapStartScore);
 
   DrawTable(g, table, -1, "");
@@ -144,6 +157,7 @@ void ShowHighScores(Game& g) {
   // The name is saved before the table waits for its key, so that a player who closes
   // the window (or the tab) there keeps it; the file is the same either way.
   WriteTable(g, tablePath, table);
+  KeepTableEntry(g, KeptEntry{table[entryRow].name, table[entryRow].score});
 
   // The table stays on the screen until a character is typed.
   while (g.host.ReadTypedKey().empty()) g.host.Poll(true);
