@@ -24,6 +24,7 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_host.h"
 #include "platform/input_script.h"
+#include "platform/key_help.h"
 #include "platform/program_exit.h"
 #include "platform/program_start.h"
 #include "platform/recorder.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<HeadlessAudio> headlessAudio;
   std::unique_ptr<Host> host;
   const HeadlessHost* headlessRun = nullptr;  // for --stats
+  std::optional<KeyBindings> windowKeys;      // for the keys screen (F1)
   if (headlessRunWanted) {
     auto headlessHost = std::make_unique<HeadlessHost>(std::move(runner));
     headlessHost->maxFrames = options.maxFrames;
@@ -210,6 +212,7 @@ int main(int argc, char** argv) {
       window.recorder = recorder.get();
       window.script = std::move(runner);
       window.maxFrames = options.maxFrames;
+      windowKeys = window.keys;
       host = MakeSdlHost(std::move(window));
     } catch (const std::exception& e) {
       std::cerr << "runeward: " << e.what() << '\n';
@@ -222,6 +225,9 @@ int main(int argc, char** argv) {
   if (headlessAudio) game.audio = headlessAudio.get();
   if (windowAudio) game.audio = windowAudio.get();
   game.editMap = EditCustomMap;
+  if (windowKeys) {
+    game.keyHelp = [&] { return KeyHelpLines({*windowKeys, host->ControllerPlugged(), true}); };
+  }
   // Campaigns left on the way are kept in the player's folder: a window's by default, a
   // headless run's only in the folder it is given.
   if (!options.playerDir.empty()) {

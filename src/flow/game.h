@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -136,6 +137,9 @@ struct Game : GameState {
   // the state dump's editor object.
   std::function<void(Game&, const std::string& map, const std::string& tileset)> editMap;
   std::function<void(nlohmann::ordered_json&)> editorDump;
+  // The lines of the keys screen (F1 in play), as the window's keys and controllers
+  // stand; unset: the game's own keys.
+  std::function<std::vector<std::string>()> keyHelp;
 
   // Campaigns continued over several sittings (flow/campaign_place.h): the folder of the
   // kept places (empty: none are kept), the map the selector's R starts the chosen

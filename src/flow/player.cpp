@@ -2,6 +2,7 @@
 
 #include "audio/game_sounds.h"
 #include "flow/map_change.h"
+#include "flow/keys_screen.h"
 #include "flow/map_grid.h"
 #include "flow/restart.h"
 #include "graphics/keyboard.h"
@@ -161,6 +162,8 @@ bool DoAction(Game& g) {
       QuitMap(g);
     } else if (KeyHeld(g, scan::kBackspace)) {
       return AskRestart(g);
+    } else if (KeyHeld(g, kKeysScreenKey)) {
+      ShowKeysScreen(g);
     }
   }
   return false;

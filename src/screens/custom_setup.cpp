@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/game_sounds.h"
+#include "flow/keys_screen.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "screens/font.h"
@@ -170,6 +171,8 @@ void RunCustomSetup(Game& g) {
       g.editMap(g, g.customMapList[mapIndex], g.customTilesetList[tilesetIndex]);
       WaitForKeyRelease(g, kAnyKey);
     }
+    // F1 shows the keys of play, as it does in play.
+    if (KeyHeld(g, kKeysScreenKey)) ShowKeysScreen(g);
 
     switch (row) {
       case kMapRow:

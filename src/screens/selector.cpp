@@ -98,7 +98,7 @@ void DrawPlaces(Game& g, const ShownPlaces& places, int drawn) {
   }
   // The hints go below the titles, where the picture leaves room for them.
   int y = 11 * drawn + 13;
-  if (any && y <= kLastHintY) DrawText(g, 1, "[C]R: continue  F1: keys", 0, y, kTitleColour);
+  if (any && y <= kLastHintY) DrawText(g, 1, "[C]R: continue  F1 in play: keys", 0, y, kTitleColour);
   y += 11;
   if (changed && y <= kLastHintY) DrawText(g, 1, "[C]?: changed since", 0, y, kTitleColour);
 }
