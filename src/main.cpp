@@ -181,9 +181,14 @@ int main(int argc, char** argv) {
   // written into the recording.
   if (!options.seed && script) options.seed = ScriptSeed(script->commands());
   std::unique_ptr<InputRecorder> recorder;
-  if (!player.recordPath.empty()) {
-    if (!options.seed) options.seed = ClockSeed();
-    recorder = std::make_unique<InputRecorder>(*options.seed);
+  // Every session the player plays in a window, and every scripted headless run, is
+  // recorded as well, so that an entry it makes in a high-score table keeps its run.
+  const bool recordRun = headlessRunWanted ? script != nullptr : script == nullptr;
+  if (!player.recordPath.empty() || recordRun) {
+    if (!options.seed && !headlessRunWanted) options.seed = ClockSeed();
+    // A headless run without a seed seeds itself from its virtual clock, at 12:00:00.
+    recorder = std::make_unique<InputRecorder>(
+        options.seed.value_or(static_cast<double>(HeadlessHost::kStartTicks / HeadlessHost::kTicksPerSecond)));
   }
 
   // The sound goes to the audio device of a window, or into a WAV when a headless run
@@ -196,6 +201,7 @@ int main(int argc, char** argv) {
   if (headlessRunWanted) {
     auto headlessHost = std::make_unique<HeadlessHost>(std::move(runner));
     headlessHost->maxFrames = options.maxFrames;
+    headlessHost->recorder = recorder.get();
     headlessRun = headlessHost.get();
     if (!sound.audioOut.empty()) {
       headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
@@ -225,6 +231,9 @@ int main(int argc, char** argv) {
   if (headlessAudio) game.audio = headlessAudio.get();
   if (windowAudio) game.audio = windowAudio.get();
   game.editMap = EditCustomMap;
+  if (recorder && recordRun) {
+    game.runRecording = [&] { return recorder->Script(host->framesShown, true); };
+  }
   if (windowKeys) {
     game.keyHelp = [&] { return KeyHelpLines({*windowKeys, host->ControllerPlugged(), true}); };
   }
@@ -284,7 +293,7 @@ int main(int argc, char** argv) {
       out << audio::EncodeWav(audio::Pcm{headlessAudio->Samples()});
       if (!out.flush()) throw std::runtime_error("cannot write " + sound.audioOut);
     }
-    if (recorder) {
+    if (recorder && !player.recordPath.empty()) {
       std::ofstream out(PathFromUtf8(player.recordPath), std::ios::binary);
       // Not stopped by the game: ended by the frame limit or by a script that ran out.
       const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&

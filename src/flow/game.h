@@ -89,6 +89,14 @@ struct KeptEntry {
   bool operator==(const KeptEntry&) const = default;
 };
 
+// How a kept run played back ended: whether it came to its table with its score.
+struct PlaybackEnd {
+  bool reached = false;
+  int16_t score = 0;     // mapStartScore at its table (0 when it never came there)
+  std::string exit;      // the dump's name of the way it ended
+  bool operator==(const PlaybackEnd&) const = default;
+};
+
 struct Game : GameState {
   Game(Host& host, std::filesystem::path dataDir) : host(host), files(std::move(dataDir)) {}
   Game(const Game&) = delete;
@@ -147,6 +155,15 @@ struct Game : GameState {
   std::filesystem::path placesDir;
   int16_t continueMap = 0;
   std::optional<KeptEntry> runEntry;
+  bool continuedRun = false;  // the run began at a kept place, not at map 1
+
+  // Kept runs (flow/kept_runs.h): the session's recording so far, as an input script
+  // (unset: no run is kept); the high-score tables the session has come to; a replay's
+  // stop when it comes to a table; how the last run watched on the table ended.
+  std::function<std::string()> runRecording;
+  int tablesShown = 0;
+  std::function<void(Game&)> atHighScores;
+  std::optional<PlaybackEnd> lastPlayback;
 };
 
 }  // namespace runeward

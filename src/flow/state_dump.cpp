@@ -131,6 +131,13 @@ nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
   json editor = nullptr;
   if (g.editorDump) g.editorDump(editor);
   dump["editor"] = editor;
+  // Only after a kept run was watched on a high-score table (W), so every other dump is
+  // as it was.
+  if (g.lastPlayback) {
+    dump["playback"] = {{"reached", g.lastPlayback->reached},
+                        {"score", g.lastPlayback->score},
+                        {"exit", g.lastPlayback->exit}};
+  }
   return dump;
 }
 

@@ -1,11 +1,16 @@
 #include "screens/high_scores.h"
 
+#include <array>
+#include <cstdio>
 #include <limits>
+#include <optional>
+#include <vector>
 #include <string>
 #include <utility>
 
 #include "audio/game_sounds.h"
 #include "flow/campaign_place.h"
+#include "flow/kept_runs.h"
 #include "flow/map_grid.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
@@ -23,6 +28,8 @@ constexpr int kLineColour = 0;
 constexpr int kEntryColour = 15;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
+constexpr int kWatchKey = 17;     // W
+constexpr int kWatchHintY = 156;  // below the ten lines
 
 // Typed characters that go into a name: "A".."Z", "[", "\", "]", "^", "_", "`", "a".."z".
 bool Accepted(const std::string& key) {
@@ -62,6 +69,27 @@ void DrawTable(Game& g, const HighScoreTable& table, int entryRow, const std::st
     } else {
       DrawText(g, 1, HighScoreLine(j, table[j]), 0, y, kLineColour);
     }
+  }
+}
+
+// The table without a new entry waits for a key, as it always has; when the best entry's
+// run is kept, W plays it back first (and the table shows so).
+void WaitAtTable(Game& g, const HighScoreTable& table, const std::array<int16_t, kScreenBufferWords>& background) {
+  const std::optional<KeptRun> best = RunOfEntry(g, KeptEntry{table[0].name, table[0].score});
+  auto show = [&] {
+    g.screenBuffer = background;
+    DrawTable(g, table, -1, "");
+    DrawText(g, 1, "[C]W: watch the best run", 0, kWatchHintY, kLineColour);
+    ShowScreenBuffer(g, g.screenBuffer);
+  };
+  if (best) show();
+  for (;;) {
+    WaitForKey(g, kAnyKey);
+    if (!best || !KeyHeld(g, kWatchKey)) return;
+    WaitForKeyRelease(g, kWatchKey);
+    g.lastPlayback = WatchKeptRun(g, *best);
+    WaitForKeyRelease(g, kAnyKey);
+    show();
   }
 }
 
@@ -113,6 +141,12 @@ void ShowHighScores(Game& g) {
   const std::string picture = CampaignPath(g, "highscr", ".bsp");
   const std::string tablePath = CampaignPath(g, "high", ".txt");
 
+  // A replayed run ends at the table it was recorded to; the session's recording so far
+  // is what a new entry keeps of its run.
+  ++g.tablesShown;
+  if (g.atHighScores) g.atHighScores(g);
+  const std::optional<std::string> recording = RecordingAtTable(g);
+
   WaitForKeyRelease(g, kAnyKey);
   LoadImageFile(g, g.screenBuffer, 0, picture);
   const auto background = g.screenBuffer;
@@ -125,7 +159,7 @@ void ShowHighScores(Game& g) {
   ShowScreenBuffer(g, g.screenBuffer);
   if (entryRow >= 0) PlaySound(g, audio::Sound::kHighScore);
   if (entryRow < 0) {
-    WaitForKey(g, kAnyKey);
+    WaitAtTable(g, table, background);
     return;
   }
 
@@ -157,7 +191,16 @@ void ShowHighScores(Game& g) {
   // The name is saved before the table waits for its key, so that a player who closes
   // the window (or the tab) there keeps it; the file is the same either way.
   WriteTable(g, tablePath, table);
-  KeepTableEntry(g, KeptEntry{table[entryRow].name, table[entryRow].score});
+  const KeptEntry entry{table[entryRow].name, table[entryRow].score};
+  KeepTableEntry(g, entry);
+  std::vector<KeptEntry> entries;
+  for (const HighScoreEntry& e : table) entries.push_back(KeptEntry{e.name, e.score});
+  try {
+    KeepRunOfEntry(g, recording, entry, entries);
+  } catch (const FileError& e) {
+    // The table is saved; only the run behind the entry is lost.
+    std::fprintf(stderr, "runeward: the run is not kept: %s\n", e.what());
+  }
 
   // The table stays on the screen until a character is typed.
   while (g.host.ReadTypedKey().empty()) g.host.Poll(true);

@@ -62,6 +62,7 @@ void StartCampaign(Game& g, const CampaignEntry& entry) {
   g.keys = 0;
   g.continueMap = 0;
   g.runEntry.reset();
+  g.continuedRun = false;
 }
 
 // The places kept for the entries drawn, by entry number (see flow/campaign_place.h).
@@ -110,6 +111,7 @@ void ContinueCampaign(Game& g, const CampaignEntry& entry, const CampaignPlace& 
   g.score = g.mapStartScore = place.startScore;
   g.continueMap = place.map;
   g.runEntry = place.entry;
+  g.continuedRun = true;
 }
 
 }  // namespace
