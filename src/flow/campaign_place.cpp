@@ -20,11 +20,6 @@ namespace {
 
 constexpr size_t kNameWidth = 8;
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A campaign directory as a file name: the list's directories are short plain words; any
 // other keeps no place.
 std::optional<fs::path> PlaceFile(const Game& g, const std::string& campaignDir) {
@@ -54,6 +49,11 @@ void WritePlaceFile(const fs::path& target, const std::string& text) {
 }
 
 }  // namespace
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string PlaceText(const CampaignPlace& place) {
   std::string text =

@@ -15,6 +15,7 @@
 // A file that cannot be read as one is no place.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ struct CampaignPlace {
   std::optional<KeptEntry> entry;
   bool operator==(const CampaignPlace&) const = default;
 };
+
+// The bytes of a file of the host's, "" when it cannot be read.
+std::string ReadWhole(const std::filesystem::path& path);
 
 // The place as its file holds it, and the file of a place read back.
 std::string PlaceText(const CampaignPlace& place);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "flow/campaign_place.h"
 #include "flow/run_to_end.h"
 #include "flow/state_dump.h"
 #include "platform/headless/playback_host.h"
@@ -94,14 +95,7 @@ std::vector<KeptRun> KeptRuns(const Game& g, const std::string& campaignDir) {
   std::sort(names.begin(), names.end());
   std::vector<KeptRun> runs;
   for (const std::string& name : names) {
-    const fs::path path = g.files.HostPath(campaign) / name;
-    std::string text;
-    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
-      char buffer[4096];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-      std::fclose(file);
-    }
-    if (std::optional<KeptRun> run = ParseKeptRun(text)) {
+    if (std::optional<KeptRun> run = ParseKeptRun(ReadWhole(g.files.HostPath(campaign) / name))) {
       run->file = campaign + "\\" + name;
       runs.push_back(std::move(*run));
     }

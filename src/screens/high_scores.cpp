@@ -29,7 +29,7 @@ constexpr int kEntryColour = 15;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr int kWatchKey = 17;     // W
-constexpr int kWatchHintY = 156;  // below the ten lines
+constexpr int kWatchHintY = 161;  // below the ten lines and their panel
 
 // Typed characters that go into a name: "A".."Z", "[", "\", "]", "^", "_", "`", "a".."z".
 bool Accepted(const std::string& key) {
@@ -79,7 +79,7 @@ void WaitAtTable(Game& g, const HighScoreTable& table, const std::array<int16_t,
   auto show = [&] {
     g.screenBuffer = background;
     DrawTable(g, table, -1, "");
-    DrawText(g, 1, "[C]W: watch the best run", 0, kWatchHintY, kLineColour);
+    DrawText(g, 1, "[C]W: watch the best run", 0, kWatchHintY, kEntryColour);
     ShowScreenBuffer(g, g.screenBuffer);
   };
   if (best) show();
