@@ -1,6 +1,7 @@
 #include "flow/map_change.h"
 
 #include "state/game_sounds.h"
+#include "state/campaign_place.h"
 #include "flow/campaign_script.h"
 #include "flow/load_map.h"
 #include "state/map_grid.h"
@@ -55,6 +56,7 @@ void WinMap(Game& g) {
   LoadMapSettings(g);
   if (g.campaignOver == 1) return;  // that was the last map
   SetUpMap(g);
+  KeepCampaignPlace(g);
   ClearEffects(g);
   WaitForKey(g, kAnyKey);
   // The next map starts with the first cloud placed anew.

@@ -3,6 +3,7 @@
 #include "state/game_sounds.h"
 #include "flow/map_change.h"
 #include "state/map_grid.h"
+#include "screens/keys_screen.h"
 #include "flow/restart.h"
 #include "graphics/keyboard.h"
 #include "world/combat.h"
@@ -162,6 +163,8 @@ bool DoAction(Game& g) {
       QuitMap(g);
     } else if (KeyHeld(g, scan::kBackspace)) {
       return AskRestart(g);
+    } else if (KeyHeld(g, kKeysScreenKey)) {
+      ShowKeysScreen(g);
     }
   }
   return false;

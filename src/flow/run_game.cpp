@@ -1,6 +1,7 @@
 #include "flow/run_game.h"
 
 #include "flow/campaign_list.h"
+#include "state/campaign_place.h"
 #include "flow/campaign_script.h"
 #include "flow/map_change.h"
 #include "state/map_grid.h"
@@ -45,12 +46,23 @@ void PlayCampaign(Game& g) {
   g.mapNumber = 1;
   g.campaignOver = 0;
   LoadMapSettings(g);
+  // A campaign continued with the selector's R starts at the map it was left on, with
+  // the settings that the sections before it pass on (a tileset named once, say).
+  while (g.campaignOver == 0 && g.mapNumber < g.continueMap) {
+    ++g.mapNumber;
+    LoadMapSettings(g);
+  }
+  g.continueMap = 0;
   // A script without a section for its first map has nothing to play: go straight to
   // the campaign's high-score table rather than replaying whatever map was loaded last.
   if (g.campaignOver == 0) {
     SetUpMap(g);
+    KeepCampaignPlace(g);
     PlayLoop(g);
   }
+  // Played to its end, the campaign has nothing left to continue; left, it keeps the
+  // place of the map it was left on.
+  if (g.campaignOver == 1) ForgetCampaignPlace(g);
   ShowHighScores(g);
 }
 

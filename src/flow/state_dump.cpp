@@ -88,15 +88,6 @@ std::string_view ExitName(ExitReason reason) {
   return "fatal-stop";
 }
 
-uint64_t Fnv1a64(std::span<const uint8_t> bytes) {
-  uint64_t hash = 14695981039346656037ULL;
-  for (uint8_t byte : bytes) {
-    hash ^= byte;
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
 std::string ScreenHash(const Host& host) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx",
@@ -131,6 +122,13 @@ nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
   json editor = nullptr;
   if (g.editorDump) g.editorDump(editor);
   dump["editor"] = editor;
+  // Only after a kept run was watched on a high-score table (W), so every other dump is
+  // as it was.
+  if (g.lastPlayback) {
+    dump["playback"] = {{"reached", g.lastPlayback->reached},
+                        {"score", g.lastPlayback->score},
+                        {"exit", g.lastPlayback->exit}};
+  }
   return dump;
 }
 

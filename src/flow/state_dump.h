@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/fnv1a.h"
 #include "state/game.h"
 #include "platform/program_exit.h"
 
@@ -25,8 +26,6 @@ std::string_view ExitName(ExitReason reason);
 inline constexpr std::string_view kExitRunning = "running";
 inline constexpr std::string_view kExitFileError = "file-error";
 
-// 64-bit FNV-1a.
-uint64_t Fnv1a64(std::span<const uint8_t> bytes);
 // FNV-1a of the graphics screen as 16 lower-case hex digits.
 std::string ScreenHash(const Host& host);
 

@@ -98,6 +98,8 @@ class Host {
   bool editorInput = false;
   std::string typedWhileHooked;
   virtual bool TypesText() const { return false; }
+  // A game controller is plugged in (for the keys screen).
+  virtual bool ControllerPlugged() const { return false; }
 
   // --- Time ------------------------------------------------------------------------
   virtual double SecondsSinceMidnight() = 0;

@@ -71,6 +71,7 @@ std::string NameOfKey(int usage) {
 
 std::optional<std::string> KeyReservedFor(int usage) {
   switch (usage) {
+    case 58: return "F1 shows the keys";
     case 66: return "F9 mutes the sound";
     case 68: return "F11 switches the window to fullscreen";
     case 69: return "F12 takes screenshots";

@@ -5,6 +5,7 @@
 
 #include "flow/state_dump.h"
 #include "graphics/keyboard.h"
+#include "program/key_help.h"
 #include "platform/utf8_path.h"
 #include "program/screen_png.h"
 
@@ -15,6 +16,8 @@ RunResult RunProgram(Host& host, const RunOptions& options) {
   game.fixedSeed = options.seed;
   game.audio = options.audio;
   game.editMap = options.editMap;
+  // The keys of play as F1 shows them: the default bindings, unless the host knows better.
+  game.keyHelp = [] { return KeyHelpLines(KeyHelpSources{}); };
   if (options.script) {
     options.script->SetOutputs(ScriptRunner::Outputs{
         .writeScreen = [&](const std::string& file) { WriteScreenFile(host, PathFromUtf8(file)); },

@@ -28,7 +28,8 @@ struct RunOptions {
   ScriptRunner* script = nullptr;
   // The map editor's entry point for the custom-map setup (unset: no editor).
   decltype(Game::editMap) editMap;
-  // Called with the game before it starts and once more (with nullptr) when it has ended.
+  // Called with the game before it starts (for what this program adds to it) and once
+  // more, with nullptr, when it has ended.
   std::function<void(Game*)> watch;
   // Written when the run ends; empty: not written.
   std::filesystem::path dumpPath;

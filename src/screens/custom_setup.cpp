@@ -5,6 +5,7 @@
 #include <string>
 
 #include "state/game_sounds.h"
+#include "screens/keys_screen.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "graphics/font.h"
@@ -203,6 +204,8 @@ void RunCustomSetup(Game& g) {
       g.editMap(g, g.customMapList[mapIndex], g.customTilesetList[tilesetIndex]);
       WaitForKeyRelease(g, kAnyKey);
     }
+    // F1 shows the keys of play, as it does in play.
+    if (KeyHeld(g, kKeysScreenKey)) ShowKeysScreen(g);
 
     switch (row) {
       case kMapRow: {

@@ -1,10 +1,17 @@
 #include "screens/high_scores.h"
 
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <vector>
 #include <string>
 #include <utility>
 
 #include "state/game_sounds.h"
 #include "state/map_grid.h"
+#include "state/campaign_place.h"
+#include "screens/kept_runs.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "platform/program_exit.h"
@@ -21,6 +28,8 @@ constexpr int kLineColour = 0;
 constexpr int kEntryColour = 15;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
+constexpr int kWatchKey = 17;     // W
+constexpr int kWatchHintY = 161;  // below the ten lines and their panel
 
 // Typed characters that go into a name: "A".."Z", "[", "\", "]", "^", "_", "`", "a".."z".
 bool Accepted(const std::string& key) {
@@ -63,6 +72,29 @@ void DrawTable(Game& g, const HighScoreTable& table, int entryRow, const std::st
   }
 }
 
+// The table without a new entry waits for a key, as it always has; when the best entry's
+// run is kept, W plays it back first (and the table shows so).
+void WaitAtTable(Game& g, const HighScoreTable& table, const std::array<int16_t, kScreenBufferWords>& background) {
+  // Only a program that can play a run back (Game::watchRun) offers to.
+  std::optional<KeptRun> best;
+  if (g.watchRun) best = RunOfEntry(g, KeptEntry{table[0].name, table[0].score});
+  auto show = [&] {
+    g.screenBuffer = background;
+    DrawTable(g, table, -1, "");
+    DrawText(g, 1, "[C]W: watch the best run", 0, kWatchHintY, kEntryColour);
+    ShowScreenBuffer(g, g.screenBuffer);
+  };
+  if (best) show();
+  for (;;) {
+    WaitForKey(g, kAnyKey);
+    if (!best || !KeyHeld(g, kWatchKey)) return;
+    WaitForKeyRelease(g, kWatchKey);
+    g.lastPlayback = g.watchRun(g, best->file);
+    WaitForKeyRelease(g, kAnyKey);
+    show();
+  }
+}
+
 }  // namespace
 
 std::string HighScoreLine(int j, const HighScoreEntry& entry) {
@@ -97,22 +129,39 @@ int EnterHighScore(HighScoreTable& table, int16_t score) {
   return entry;
 }
 
+void TakeOutEarlierEntry(HighScoreTable& table, const std::optional<KeptEntry>& earlier) {
+  if (!earlier) return;
+  for (int i = static_cast<int>(table.size()) - 1; i >= 0; --i) {
+    if (table[i].name != earlier->name || table[i].score != earlier->score) continue;
+    for (int j = i; j + 1 < static_cast<int>(table.size()); ++j) table[j] = table[j + 1];
+    table.back() = HighScoreEntry{std::string(kNameWidth, ' '), std::numeric_limits<int16_t>::min()};
+    return;
+  }
+}
+
 void ShowHighScores(Game& g) {
   const std::string picture = CampaignPath(g, "highscr", ".bsp");
   const std::string tablePath = CampaignPath(g, "high", ".txt");
+
+  // A replayed run ends at the table it was recorded to; the session's recording so far
+  // is what a new entry keeps of its run.
+  ++g.tablesShown;
+  if (g.atHighScores) g.atHighScores(g);
+  const std::optional<std::string> recording = RecordingAtTable(g);
 
   WaitForKeyRelease(g, kAnyKey);
   LoadImageFile(g, g.screenBuffer, 0, picture);
   const auto background = g.screenBuffer;
 
   HighScoreTable table = ReadTable(g, tablePath);
+  TakeOutEarlierEntry(table, g.runEntry);
   const int entryRow = EnterHighScore(table, g.mapStartScore);
 
   DrawTable(g, table, -1, "");
   ShowScreenBuffer(g, g.screenBuffer);
   if (entryRow >= 0) PlaySound(g, audio::Sound::kHighScore);
   if (entryRow < 0) {
-    WaitForKey(g, kAnyKey);
+    WaitAtTable(g, table, background);
     return;
   }
 
@@ -141,10 +190,22 @@ void ShowHighScores(Game& g) {
   DrawTable(g, table, -1, "");
   ShowScreenBuffer(g, g.screenBuffer);
 
+  // The name is saved before the table waits for its key, so that a player who closes
+  // the window (or the tab) there keeps it; the file is the same either way.
+  WriteTable(g, tablePath, table);
+  const KeptEntry entry{table[entryRow].name, table[entryRow].score};
+  KeepTableEntry(g, entry);
+  std::vector<KeptEntry> entries;
+  for (const HighScoreEntry& e : table) entries.push_back(KeptEntry{e.name, e.score});
+  try {
+    KeepRunOfEntry(g, recording, entry, entries);
+  } catch (const FileError& e) {
+    // The table is saved; only the run behind the entry is lost.
+    std::fprintf(stderr, "runeward: the run is not kept: %s\n", e.what());
+  }
+
   // The table stays on the screen until a character is typed.
   while (g.host.ReadTypedKey().empty()) g.host.Poll(true);
-
-  WriteTable(g, tablePath, table);
   g.files.CloseAll();
   throw ProgramExit{ExitReason::kProgramEnd};
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "state/game.h"
@@ -26,6 +27,11 @@ std::string HighScoreLine(int j, const HighScoreEntry& entry);
 // so the new entry ranks below older ones of the same score). Gives the new entry's
 // index, or -1 when the score does not qualify.
 int EnterHighScore(HighScoreTable& table, int16_t score);
+// A run continued over several sittings holds one row of the table: the entry it made
+// when it was last left (found by name and score, the lowest such row) is taken out, the
+// rows below move up and the last row is left lower than any score, so that the run's
+// score now takes its place (it is never lower: a map's start score only grows).
+void TakeOutEarlierEntry(HighScoreTable& table, const std::optional<KeptEntry>& earlier);
 // The campaign's table: a good mapStartScore is entered under a typed name and saved,
 // and the program ends; otherwise it returns after a key.
 void ShowHighScores(Game& g);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "state/game_sounds.h"
+#include "state/campaign_place.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
@@ -19,6 +21,9 @@ constexpr int kVisibleEntries = 17;     // titles at y = 9, 20, ... 185: the las
 constexpr int kTitleColour = 0;
 constexpr int kCursorX = 236;
 constexpr int kCursorWords = kCursorImageBytes / 2;
+constexpr int kPlaceX = 46;       // the map of a kept place, left of its title
+constexpr int kLastHintY = 120;   // hint lines below the titles, down to this row
+constexpr int kContinueKey = 19;  // R
 
 bool InUse(const CampaignEntry& entry) { return entry.directory != std::string(8, ' '); }
 
@@ -54,6 +59,58 @@ void StartCampaign(Game& g, const CampaignEntry& entry) {
   g.magic = 0;
   g.heroFacing = 0;
   g.keys = 0;
+  g.continueMap = 0;
+  g.runEntry.reset();
+  g.continuedRun = false;
+}
+
+// The places kept for the entries drawn, by entry number (see flow/campaign_place.h).
+struct ShownPlace {
+  CampaignPlace place;
+  bool changed = false;  // a file of the campaign differs from when the map began
+};
+using ShownPlaces = std::array<std::optional<ShownPlace>, kVisibleEntries>;
+
+ShownPlaces KeptPlaces(const Game& g, int drawn) {
+  ShownPlaces places;
+  for (int n = 0; n < drawn && !g.placesDir.empty(); ++n) {
+    const CampaignEntry* entry = EntryNumber(g, n);
+    if (!entry || WithoutTrailingBlanks(entry->directory) == "custom") continue;
+    if (std::optional<CampaignPlace> place = KeptPlace(g, entry->directory)) {
+      const bool changed = place->files != CampaignFingerprint(g, entry->directory);
+      places[n] = ShownPlace{*place, changed};
+    }
+  }
+  return places;
+}
+
+// Beside each campaign that can be continued, the map it was left on ("?" after it
+// when the campaign has changed since), and what R does. Nothing at all is drawn when
+// no place is kept, so the selector is then the one it always was.
+void DrawPlaces(Game& g, const ShownPlaces& places, int drawn) {
+  bool any = false, changed = false;
+  for (int n = 0; n < kVisibleEntries; ++n) {
+    if (!places[n]) continue;
+    any = true;
+    changed = changed || places[n]->changed;
+    const std::string mark = "map " + std::to_string(places[n]->place.map) + (places[n]->changed ? "?" : "");
+    DrawText(g, 1, mark, kPlaceX, 11 * n + 9, kTitleColour);
+  }
+  // The hints go below the titles, where the picture leaves room for them.
+  int y = 11 * drawn + 13;
+  if (any && y <= kLastHintY) DrawText(g, 1, "[C]R: continue  F1 in play: keys", 0, y, kTitleColour);
+  y += 11;
+  if (changed && y <= kLastHintY) DrawText(g, 1, "[C]?: changed since", 0, y, kTitleColour);
+}
+
+// The campaign continues from the start of the map it was left on, with the score that
+// map began with; a changed campaign is played as it is now.
+void ContinueCampaign(Game& g, const CampaignEntry& entry, const CampaignPlace& place) {
+  StartCampaign(g, entry);
+  g.score = g.mapStartScore = place.startScore;
+  g.continueMap = place.map;
+  g.runEntry = place.entry;
+  g.continuedRun = true;
 }
 
 }  // namespace
@@ -66,6 +123,8 @@ void RunSelector(Game& g) {
   // The cursor stays on the titles drawn; the last one is the custom entry unless the
   // list holds more campaigns than the screen shows.
   const int lastEntry = std::max(drawn - 1, 0);
+  const ShownPlaces places = KeptPlaces(g, drawn);
+  DrawPlaces(g, places, drawn);
 
   SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
   // The composed background is kept in memory as well, for the passes below.
@@ -95,6 +154,11 @@ void RunSelector(Game& g) {
       break;
     }
     c = std::clamp(c, 0, lastEntry);
+    if (KeyHeld(g, kContinueKey) && c < kVisibleEntries && places[c]) {
+      PlaySound(g, audio::Sound::kMenuChoose);
+      if (const CampaignEntry* chosen = EntryNumber(g, c)) ContinueCampaign(g, *chosen, places[c]->place);
+      return;
+    }
 
     g.screenBuffer = background;
     DrawBlock(g, 1, g.screenBuffer, cursorImage, 0, kCursorX, 11 * c + 11, 0, kNoFlags,

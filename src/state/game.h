@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -94,6 +95,21 @@ struct CampaignEntry {
   std::string title = std::string(24, ' ');     // 24 characters
 };
 
+// A table entry by its name (8 characters) and score.
+struct KeptEntry {
+  std::string name;
+  int16_t score = 0;
+  bool operator==(const KeptEntry&) const = default;
+};
+
+// How a kept run played back ended: whether it came to its table with its score.
+struct PlaybackEnd {
+  bool reached = false;
+  int16_t score = 0;     // mapStartScore at its table (0 when it never came there)
+  std::string exit;      // the dump's name of the way it ended
+  bool operator==(const PlaybackEnd&) const = default;
+};
+
 struct Game : GameState {
   Game(Host& host, std::filesystem::path dataDir) : host(host), files(std::move(dataDir)) {}
   Game(const Game&) = delete;
@@ -154,6 +170,28 @@ struct Game : GameState {
   // the state dump's editor object.
   std::function<void(Game&, const std::string& map, const std::string& tileset)> editMap;
   std::function<void(nlohmann::ordered_json&)> editorDump;
+  // The lines of the keys screen (F1 in play), as the window's keys and controllers
+  // stand; unset: the game's own keys.
+  std::function<std::vector<std::string>()> keyHelp;
+
+  // Campaigns continued over several sittings (flow/campaign_place.h): the folder of the
+  // kept places (empty: none are kept), the map the selector's R starts the chosen
+  // campaign at (0: the first), and the table entry the run made when it was last left.
+  std::filesystem::path placesDir;
+  int16_t continueMap = 0;
+  std::optional<KeptEntry> runEntry;
+  bool continuedRun = false;  // the run began at a kept place, not at map 1
+
+  // Kept runs (flow/kept_runs.h): the session's recording so far, as an input script
+  // (unset: no run is kept); the high-score tables the session has come to; a replay's
+  // stop when it comes to a table; how the last run watched on the table ended.
+  std::function<std::string()> runRecording;
+  int tablesShown = 0;
+  std::function<void(Game&)> atHighScores;
+  std::optional<PlaybackEnd> lastPlayback;
+  // Plays the run kept in the file (a DOS path) back on the game's own screen, from the
+  // high-score table; set by the program that can (unset: W offers nothing).
+  std::function<PlaybackEnd(Game&, const std::string& runFile)> watchRun;
 };
 
 }  // namespace runeward

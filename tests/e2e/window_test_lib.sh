@@ -204,8 +204,10 @@ wait_recording() {
 
 replay_session() {
   local status=0
+  # The window keeps the places of campaigns left in its player's folder, which began
+  # empty; so does the replay's.
   timeout 60 "$game" --data "$work/data-replay" --script "$work/session.txt" --max-frames "$1" \
-    --dump "$work/replay.json" >"$work/replay.log" 2>&1 || status=$?
+    --player-dir "$work/player-replay" --dump "$work/replay.json" >"$work/replay.log" 2>&1 || status=$?
   if [[ $status -ne 0 ]]; then
     echo "replay exited with $status"; cat "$work/replay.log"; cat "$work/session.txt"; exit 1
   fi

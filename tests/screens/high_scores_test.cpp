@@ -7,6 +7,12 @@
 #include <tuple>
 #include <vector>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "scripted_game.h"
 
 namespace runeward {
@@ -239,6 +245,34 @@ TEST(ShowHighScoresTest, ABrokenTableIsAFileError) {
     }
   }
 }
+
+#ifndef _WIN32
+// A game killed while the table waits for its last key (a closed window, a closed tab)
+// has already saved the name typed.
+TEST(ShowHighScoresTest, TheNameIsSavedBeforeTheLastWait) {
+  HighScoreRun run("type Bo\\n\nframes 1000\n", 95);
+  // The child dies at the first wait for a typed character, the one after the name.
+  run.s.host.onBlockedPoll = [&] {
+    if (!run.s.host.HasKeySink()) ::raise(SIGKILL);
+  };
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    try {
+      run.Run();
+    } catch (...) {
+    }
+    ::_exit(3);  // not killed: the table never waited
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself with " << status;
+  HighScoreTable expected = Descending();
+  EnterHighScore(expected, 95);
+  expected[1].name = "Bo      ";
+  EXPECT_EQ(run.Saved(), FileOf(expected));
+}
+#endif
 
 }  // namespace
 }  // namespace runeward

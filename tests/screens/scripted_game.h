@@ -31,7 +31,10 @@ class WatchedHost : public HeadlessHost {
     HeadlessHost::ShowFrame();
   }
   void Poll(bool blocked) override {
-    if (blocked) blockedAtFrames.push_back(framesShown);
+    if (blocked) {
+      blockedAtFrames.push_back(framesShown);
+      if (onBlockedPoll) onBlockedPoll();
+    }
     HeadlessHost::Poll(blocked);
   }
   std::string ReadTypedKey() override {
@@ -45,6 +48,8 @@ class WatchedHost : public HeadlessHost {
 
   // Called before each displayed frame is counted, with the frame on the screen.
   std::function<void()> onFrame;
+  // Called at every poll made while the game waited for input.
+  std::function<void()> onBlockedPoll;
   // framesShown at every poll made while the game waited for input.
   std::vector<int64_t> blockedAtFrames;
   // Typed keys served before the script's characters.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/state_dump.h"
 #include "scripted_game.h"
 
 namespace runeward {
@@ -338,6 +339,21 @@ TEST(CustomSetupTest, ABrokenListFileIsAFileError) {
     } catch (const FileError& e) {
       EXPECT_EQ(e.name(), error) << list;
     }
+  }
+}
+
+// The selector of a player with no campaign left on the way is the selector as it
+// always was, screen and dump: the hashes were taken before places were kept.
+TEST(SelectorTest, WithoutAKeptPlaceTheSelectorIsAsBefore) {
+  for (const bool withPlaces : {false, true}) {
+    SelectorRun run(Tap("Down") + "tap R\nframes 2\ntap F1\nframes 2\n", {"camp1", "camp2"});
+    run.s.Write("camp1/local.dat", "[1]\r\nfilename=a\r\n");
+    if (withPlaces) run.g.placesDir = run.s.dir / "player" / "places";
+    EXPECT_EQ(run.Run(), ExitReason::kScriptEnd);
+    EXPECT_EQ(ScreenHash(run.s.host), "5d8740496dd26cf6") << withPlaces;
+    const std::string dump = StateDump(run.g, "script-end", std::nullopt).dump();
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(dump.data()), dump.size());
+    EXPECT_EQ(Fnv1a64(bytes), 3067069111691325549u) << withPlaces << dump;
   }
 }
 

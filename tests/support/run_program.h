@@ -60,8 +60,9 @@ inline std::wstring WindowsQuoted(const std::wstring& word) {
 // Runs the program with the arguments, no standard input, its output kept in dir; a run
 // that takes longer than ten minutes is ended and counts as failed.
 inline ProgramResult RunProgram(const std::filesystem::path& dir,
-                                const std::vector<std::string>& args) {
-  const std::filesystem::path program = PathFromUtf8(RUNEWARD_BINARY);
+                                const std::vector<std::string>& args,
+                                const std::string& programPath = RUNEWARD_BINARY) {
+  const std::filesystem::path program = PathFromUtf8(programPath);
   std::wstring command = WindowsQuoted(program.wstring());
   for (const std::string& arg : args) command += L" " + WindowsQuoted(PathFromUtf8(arg).wstring());
   auto out = dir / "stdout.txt";
@@ -99,10 +100,12 @@ inline ProgramResult RunProgram(const std::filesystem::path& dir,
   return result;
 }
 #else
-// Runs the program with the arguments, no standard input, its output kept in dir.
+// Runs the program (the game unless another is given) with the arguments, no standard
+// input, its output kept in dir.
 inline ProgramResult RunProgram(const std::filesystem::path& dir,
-                                const std::vector<std::string>& args) {
-  std::string command = ShellQuoted(RUNEWARD_BINARY);
+                                const std::vector<std::string>& args,
+                                const std::string& programPath = RUNEWARD_BINARY) {
+  std::string command = ShellQuoted(programPath);
   for (const std::string& arg : args) command.append(" ").append(ShellQuoted(arg));
   auto out = dir / "stdout.txt";
   auto err = dir / "stderr.txt";

@@ -8,10 +8,25 @@
 #include <string>
 
 #include "campaign/data_checker.h"
+#include "check/kept_runs_check.h"
 
 namespace {
 
-const char* kUsage = "usage: runeward-check [--strict] DATA-DIRECTORY | MAP-FILE\n";
+const char* kUsage =
+    "usage: runeward-check [--strict] DATA-DIRECTORY | MAP-FILE\n"
+    "       runeward-check --runs DATA-DIRECTORY\n";
+
+// --runs: every run kept beside a high-score table replayed on the data as it is now.
+int CheckRuns(const std::filesystem::path& data) {
+  const std::vector<runeward::tools::RunCheck> checks = runeward::tools::CheckKeptRuns(data);
+  int failed = 0;
+  for (const auto& check : checks) {
+    std::cout << check.file << ": " << (check.reached ? "" : "error: ") << check.message << "\n";
+    failed += !check.reached;
+  }
+  std::cout << checks.size() << " kept run(s), " << failed << " no longer reach their scores\n";
+  return failed > 0 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -30,10 +45,26 @@ int main(int argc, char** argv) {
                  "reaches. A search too large to finish says what it could not prove, as a\n"
                  "warning. Every finding is printed as FILE:LINE:COLUMN: MESSAGE (the column\n"
                  "only where it concerns one cell); warnings say \"warning:\".\n\n"
-                 "  --strict   warnings count as errors for the exit status\n\n"
+                 "  --strict   warnings count as errors for the exit status\n"
+                 "  --runs     instead: replay every run kept beside a high-score table (runNNNNN.txt)\n"
+                 "             on a scratch copy of the data as it is now, and report each that no\n"
+                 "             longer reaches its entry's score (exit 1); nothing is removed\n\n"
                  "Exit status: 0 when there is no error, 1 when there are errors, 2 for a bad\n"
                  "command line or a path that is neither a directory nor a map file.\n";
     return 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--runs") {
+    std::error_code error;
+    if (!std::filesystem::is_directory(argv[2], error)) {
+      std::cerr << "runeward-check: " << argv[2] << " is not a data directory\n";
+      return 2;
+    }
+    try {
+      return CheckRuns(argv[2]);
+    } catch (const std::exception& e) {
+      std::cerr << "runeward-check: " << e.what() << "\n";
+      return 1;
+    }
   }
   bool strict = false;
   int at = 1;

@@ -19,10 +19,14 @@
 #include "flow/state_dump.h"
 #include "hosts/headless/headless_audio.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/kept_run_replay.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_player_options.h"
 #include "hosts/sdl/sound_options.h"
+#include "program/data_location.h"
+#include "program/input_script.h"
+#include "program/key_help.h"
 #include "platform/program_exit.h"
 #include "platform/utf8_path.h"
 #include "program/data_location.h"
@@ -55,6 +59,7 @@ struct Options {
   std::vector<std::string> exportWords;  // --export DIR FILE.zip
   std::string importPath;                // --import FILE.zip
   bool force = false;                    // --force: --import may replace a campaign
+  std::string playerDir;  // --player-dir: the player's folder for the kept places
   std::vector<std::string> words;
 };
 
@@ -148,6 +153,10 @@ int main(int argc, char** argv) {
                  "once the checker passes them, and stop")
       ->type_name("FILE.zip");
   app.add_flag("--force", options.force, "with --import: replace a campaign of the same name");
+  app.add_option("--player-dir", options.playerDir,
+                 "keep the places of campaigns left on the way in DIR/places (a window's default: "
+                 "the player's data folder; a headless run keeps none without it)")
+      ->type_name("DIR");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   SoundOptions sound;
@@ -206,9 +215,14 @@ int main(int argc, char** argv) {
   // written into the recording.
   if (!options.seed && script) options.seed = ScriptSeed(script->commands());
   std::unique_ptr<InputRecorder> recorder;
-  if (!player.recordPath.empty()) {
-    if (!options.seed) options.seed = ClockSeed();
-    recorder = std::make_unique<InputRecorder>(*options.seed);
+  // Every session the player plays in a window, and every scripted headless run, is
+  // recorded as well, so that an entry it makes in a high-score table keeps its run.
+  const bool recordRun = headlessRunWanted ? script != nullptr : script == nullptr;
+  if (!player.recordPath.empty() || recordRun) {
+    if (!options.seed && !headlessRunWanted) options.seed = ClockSeed();
+    // A headless run without a seed seeds itself from its virtual clock, at 12:00:00.
+    recorder = std::make_unique<InputRecorder>(
+        options.seed.value_or(static_cast<double>(HeadlessHost::kStartTicks / HeadlessHost::kTicksPerSecond)));
   }
 
   // The sound goes to the audio device of a window, or into a WAV when a headless run
@@ -217,9 +231,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<HeadlessAudio> headlessAudio;
   std::unique_ptr<Host> host;
   const HeadlessHost* headlessRun = nullptr;  // for --stats
+  std::optional<KeyBindings> windowKeys;      // for the keys screen (F1)
   if (headlessRunWanted) {
     auto headlessHost = std::make_unique<HeadlessHost>(std::move(runner));
     headlessHost->maxFrames = options.maxFrames;
+    headlessHost->recorder = recorder.get();
     headlessRun = headlessHost.get();
     if (!sound.audioOut.empty()) {
       headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
@@ -236,6 +252,7 @@ int main(int argc, char** argv) {
       window.recorder = recorder.get();
       window.script = std::move(runner);
       window.maxFrames = options.maxFrames;
+      windowKeys = window.keys;
       host = MakeSdlHost(std::move(window));
     } catch (const std::exception& e) {
       std::cerr << "runeward: " << e.what() << '\n';
@@ -254,6 +271,23 @@ int main(int argc, char** argv) {
   if (!options.dumpPath.empty()) run.dumpPath = PathFromUtf8(options.dumpPath);
   if (!options.screenPath.empty()) run.screenPath = PathFromUtf8(options.screenPath);
   if (!options.editPath.empty()) run.start = [&](Game& game) { EditMapFile(game, options.editPath); };
+  run.watch = [&](Game* game) {
+    if (!game) return;
+    game->watchRun = WatchKeptRunFile;
+    if (recorder && recordRun) {
+      game->runRecording = [&] { return recorder->Script(host->framesShown, true); };
+    }
+    if (windowKeys) {
+      game->keyHelp = [&] { return KeyHelpLines({*windowKeys, host->ControllerPlugged(), true}); };
+    }
+    // Campaigns left on the way are kept in the player's folder: a window's by default, a
+    // headless run's only in the folder it is given.
+    if (!options.playerDir.empty()) {
+      game->placesDir = PathFromUtf8(options.playerDir) / "places";
+    } else if (!headlessRunWanted && !userDirs.data.empty()) {
+      game->placesDir = userDirs.data / "places";
+    }
+  };
 
   const auto started = std::chrono::steady_clock::now();
   const RunResult result = RunProgram(*host, run);
@@ -287,7 +321,7 @@ int main(int argc, char** argv) {
       out << audio::EncodeWav(audio::Pcm{headlessAudio->Samples()});
       if (!out.flush()) throw std::runtime_error("cannot write " + sound.audioOut);
     }
-    if (recorder) {
+    if (recorder && !player.recordPath.empty()) {
       std::ofstream out(PathFromUtf8(player.recordPath), std::ios::binary);
       // Not stopped by the game: ended by the frame limit or by a script that ran out.
       const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&

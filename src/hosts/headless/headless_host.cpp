@@ -7,7 +7,11 @@ namespace runeward {
 HeadlessHost::HeadlessHost(std::unique_ptr<ScriptRunner> script) : script_(std::move(script)) {
   if (!script_) return;
   script_->ConnectHost(ScriptRunner::HostLinks{
-      .deliverKey = [this](uint8_t code) { DeliverKey(code); },
+      .deliverKey =
+          [this](uint8_t code) {
+            if (recorder) recorder->KeyByte(code);
+            DeliverKey(code);
+          },
       .typeText = [this](const std::string& text) { TypeCharacters(text); },
       .hookInstalled = [this] { return HasKeySink(); },
       .framesShown = [this] { return framesShown; },
@@ -38,6 +42,7 @@ std::string HeadlessHost::ReadTypedKey() {
   if (HasKeySink() || typed_.empty()) return "";
   std::string key(1, typed_.front());
   typed_.pop_front();
+  if (recorder) recorder->Typed(key);
   return key;
 }
 
@@ -47,6 +52,7 @@ void HeadlessHost::Poll(bool blocked) {
     return;
   }
   const size_t before = script_->position();
+  if (recorder) recorder->BeginPoll(framesShown, blocked);
   script_->OnPoll(blocked);
   // A game that waits for keys while the script waits for the keyboard hook to go (to
   // type) can never go on: nothing else gives input here, so the run ends as if the

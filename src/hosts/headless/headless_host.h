@@ -16,6 +16,7 @@
 
 #include "platform/host.h"
 #include "program/input_script.h"
+#include "program/recorder.h"
 
 namespace runeward {
 
@@ -55,6 +56,8 @@ class HeadlessHost : public Host {
 
   // End the run (ProgramExit{kFrameLimit}) after this many displayed frames; 0 = never.
   int64_t maxFrames = 0;
+  // Records the input the script gives the game (not owned), as a window's recorder does.
+  InputRecorder* recorder = nullptr;
 
   int64_t clockTicks() const { return clock_; }
   ScriptRunner* script() { return script_.get(); }

@@ -24,6 +24,8 @@ class SdlGamepads {
   // Opens and closes controllers as they come and go and gives the make and break codes
   // an event stands for (break codes for every key held by a controller that went away).
   std::vector<uint8_t> Handle(const SDL_Event& event);
+  // The controllers open now.
+  int Plugged() const { return static_cast<int>(pads_.size()); }
 
  private:
   struct Pad {

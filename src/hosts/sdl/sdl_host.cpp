@@ -183,6 +183,7 @@ class SdlHost final : public Host {
   }
 
   bool TypesText() const override { return !options_.script; }
+  bool ControllerPlugged() const override { return gamepads_ && gamepads_->Plugged() > 0; }
 
   void Linger() override {
     if (options_.script) return;
