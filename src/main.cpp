@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,8 +18,8 @@
 #include "flow/run_to_end.h"
 #include "flow/state_dump.h"
 #include "graphics/keyboard.h"
-#include "audio/wav.h"
 #include "platform/data_location.h"
+#include "platform/file_replacement.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_host.h"
 #include "platform/input_script.h"
@@ -191,8 +190,14 @@ int main(int argc, char** argv) {
     headlessHost->maxFrames = options.maxFrames;
     headlessRun = headlessHost.get();
     if (!sound.audioOut.empty()) {
-      headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
-                                                      ChosenSound(sound, Settings{}), std::cerr);
+      try {
+        headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
+                                                        ChosenSound(sound, Settings{}), std::cerr,
+                                                        PathFromUtf8(sound.audioOut));
+      } catch (const std::exception& e) {
+        std::cerr << "runeward: " << e.what() << '\n';
+        return kExitFailed;
+      }
     }
     host = std::move(headlessHost);
   } else {
@@ -261,18 +266,12 @@ int main(int argc, char** argv) {
       WriteStateDump(game, PathFromUtf8(options.dumpPath), end.exit, end.error);
     }
     if (!options.screenPath.empty()) WriteScreenFile(*host, PathFromUtf8(options.screenPath));
-    if (headlessAudio) {
-      std::ofstream out(PathFromUtf8(sound.audioOut), std::ios::binary | std::ios::trunc);
-      out << audio::EncodeWav(audio::Pcm{headlessAudio->Samples()});
-      if (!out.flush()) throw std::runtime_error("cannot write " + sound.audioOut);
-    }
+    if (headlessAudio) headlessAudio->Finish();
     if (recorder) {
-      std::ofstream out(PathFromUtf8(player.recordPath), std::ios::binary);
       // Not stopped by the game: ended by the frame limit or by a script that ran out.
       const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&
                                end.exit != ExitName(ExitReason::kScriptEnd);
-      out << recorder->Script(host->framesShown, gameStopped);
-      if (!out.flush()) throw std::runtime_error("cannot write the recording " + player.recordPath);
+      ReplaceFile(PathFromUtf8(player.recordPath), recorder->Script(host->framesShown, gameStopped));
     }
   } catch (const std::exception& e) {
     std::cerr << "runeward: " << e.what() << '\n';

@@ -42,6 +42,38 @@ std::string EncodeWav(const Pcm& pcm) {
   return out;
 }
 
+std::string StreamHeader(uint64_t sampleCount) {
+  const uint64_t dataBytes = sampleCount * 2;
+  const uint64_t riffBytes = kStreamHeaderBytes - 8 + dataBytes;
+  const bool large = riffBytes > UINT32_MAX;
+  auto put64 = [](std::string& out, uint64_t value) {
+    PutLe(out, static_cast<uint32_t>(value), 4);
+    PutLe(out, static_cast<uint32_t>(value >> 32), 4);
+  };
+  std::string out;
+  out.reserve(kStreamHeaderBytes);
+  out += large ? "RF64" : "RIFF";
+  PutLe(out, large ? UINT32_MAX : static_cast<uint32_t>(riffBytes), 4);
+  out += "WAVE";
+  out += large ? "ds64" : "JUNK";
+  PutLe(out, 28, 4);
+  put64(out, large ? riffBytes : 0);
+  put64(out, large ? dataBytes : 0);
+  put64(out, large ? sampleCount : 0);
+  PutLe(out, 0, 4);  // no table of other chunks' sizes
+  out += "fmt ";
+  PutLe(out, 16, 4);
+  PutLe(out, kFormatPcm, 2);
+  PutLe(out, 1, 2);
+  PutLe(out, kSampleRate, 4);
+  PutLe(out, kSampleRate * 2, 4);
+  PutLe(out, 2, 2);
+  PutLe(out, 16, 2);
+  out += "data";
+  PutLe(out, large ? UINT32_MAX : static_cast<uint32_t>(dataBytes), 4);
+  return out;
+}
+
 std::optional<Pcm> DecodeWav(std::string_view bytes, std::string& problem) {
   auto fail = [&](std::string reason) -> std::optional<Pcm> {
     problem = std::move(reason);

@@ -13,6 +13,15 @@ namespace runeward::audio {
 // A RIFF WAVE file of PCM 16-bit mono samples at kSampleRate.
 std::string EncodeWav(const Pcm& pcm);
 
+// The header of a WAV of 16-bit mono samples at kSampleRate that is written as it
+// plays, before its length is known: kStreamHeaderBytes, the samples right after it. It
+// is written first with a length of 0 and again over itself once the samples are all
+// there. Up to 4 GB of samples it is a RIFF WAVE file whose room for the 64-bit sizes is
+// an ignored "JUNK" chunk; past that the same bytes become an RF64 file, the 64-bit
+// sizes in its "ds64" chunk (EBU Tech 3306), so that no size ever wraps.
+inline constexpr size_t kStreamHeaderBytes = 80;
+std::string StreamHeader(uint64_t sampleCount);
+
 // Reads 8- or 16-bit PCM, mono or stereo (mixed down), at any rate (resampled to
 // kSampleRate). Anything else, or a broken file, gives nullopt and a one-line reason in
 // `problem`.

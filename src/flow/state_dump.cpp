@@ -1,9 +1,9 @@
 #include "flow/state_dump.h"
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/file_replacement.h"
 #include "platform/utf8_path.h"
 #include "world/sparks.h"
 
@@ -136,10 +136,7 @@ nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
 
 void WriteStateDump(const Game& g, const std::filesystem::path& path, std::string_view exit,
                     const std::optional<std::string>& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << StateDump(g, exit, error).dump(2) << '\n';
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + Utf8Of(path));
+  ReplaceFile(path, StateDump(g, exit, error).dump(2) + '\n');
 }
 
 }  // namespace runeward

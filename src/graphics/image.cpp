@@ -42,7 +42,7 @@ void LoadImageFile(Game& g, Words array, int start, const std::string& dosPath) 
   }
 }
 
-void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath) {
+void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath, ScreenFile kind) {
   if (ByteCount(buffer) < kScreenBufferBytes) throw FileError("Subscript out of range", dosPath);
   std::vector<uint8_t> out;
   out.reserve(kImageHeaderBytes + kScreenBufferBytes);
@@ -55,7 +55,11 @@ void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath) {
   out.push_back(kScreenBufferBytes >> 8);
   const uint8_t* bytes = BytesOf(buffer);
   out.insert(out.end(), bytes, bytes + kScreenBufferBytes);
-  g.files.WriteWholeFile(dosPath, out);
+  if (kind == ScreenFile::kWorkFile) {
+    g.files.WriteWorkFile(dosPath, out);
+  } else {
+    g.files.WriteWholeFile(dosPath, out);
+  }
 }
 
 void ShowScreenBuffer(Game& g, Words buffer) {

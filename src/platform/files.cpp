@@ -217,6 +217,14 @@ int32_t Files::FileLength(int channel) {
 }
 
 void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> bytes) {
+  Replace(dosPath, bytes, true);
+}
+
+void Files::WriteWorkFile(const std::string& dosPath, std::span<const uint8_t> bytes) {
+  Replace(dosPath, bytes, false);
+}
+
+void Files::Replace(const std::string& dosPath, std::span<const uint8_t> bytes, bool durable) {
   const fs::path target = ResolveDosPath(dataDir_, dosPath);
   RequireCreatable(target, dosPath);
   host_files::NewFile created = host_files::CreateBeside(target, dosPath);
@@ -225,7 +233,8 @@ void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> 
     host_files::Discard(created.file, created.path);
     throw FileError(ErrorName(err), dosPath);
   }
-  host_files::PutInPlace(created.file, created.path, target, dosPath);
+  host_files::PutInPlace(created.file, created.path, target, dosPath,
+                         durable ? host_files::Durability::kSave : host_files::Durability::kWorkFile);
   if (afterChange) afterChange();
 }
 

@@ -94,6 +94,10 @@ class Files {
   // Replace the whole file at once: the bytes go to a new file beside it, which is then
   // renamed over the old one, so a crash leaves the old file or the new one, whole.
   void WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> bytes);
+  // The same for a work file that the game makes again whenever it needs it: renamed
+  // over the old one without waiting for the disk, so a reader never sees it torn, but
+  // a crash of the machine may lose it.
+  void WriteWorkFile(const std::string& dosPath, std::span<const uint8_t> bytes);
 
   // A missing file is "File not found".
   void DeleteFile(const std::string& dosPath);
@@ -122,6 +126,7 @@ class Files {
   // The open binary or random-access channel, else "Bad file name or number".
   Channel& GetBytes(int channel);
   [[noreturn]] void Fail(const std::string& name, int channel);
+  void Replace(const std::string& dosPath, std::span<const uint8_t> bytes, bool durable);
 
   std::filesystem::path dataDir_;
   std::map<int, Channel> channels_;

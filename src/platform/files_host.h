@@ -30,8 +30,27 @@ struct NewFile {
 };
 
 // A new, empty file in the directory of target, under a name no other file has, that
-// will replace target once it is complete.
+// will replace target once it is complete. The new files of earlier saves of target that
+// were never put in place (their game was killed) are removed first.
 NewFile CreateBeside(const std::filesystem::path& target, const std::string& dosPath);
+
+// Removes the new files of target (".NAME.PID.N.tmp~" beside it) left by saves of games
+// that no longer run. Those of this game and of any other game still running are kept:
+// they may be a save under way. A file that cannot be removed is left; nothing fails.
+void RemoveLeftovers(const std::filesystem::path& target);
+
+// Whether a process of that number runs on this machine; a number the system cannot
+// tell about counts as running.
+bool ProcessIsRunning(uint64_t pid);
+// This process's number, as the names of its new files hold it.
+uint64_t ThisProcess();
+
+// How a new file is completed. A save of the player's (a table, a map, a setting) is
+// flushed to the disk before it replaces the old file, so that a crash of the machine
+// leaves one of the two whole. A work file that the game makes again whenever it needs
+// it (the play screen's background) is only renamed over the old one: a reader still
+// never sees it half-written.
+enum class Durability { kSave, kWorkFile };
 
 // Closes and removes a new file that will not be put in place.
 void Discard(std::FILE* file, const std::filesystem::path& tempPath);
@@ -40,7 +59,8 @@ void Discard(std::FILE* file, const std::filesystem::path& tempPath);
 // Until then the old file is untouched; on any failure the new file is removed and the
 // old one stays.
 void PutInPlace(std::FILE* file, const std::filesystem::path& tempPath,
-                const std::filesystem::path& target, const std::string& dosPath);
+                const std::filesystem::path& target, const std::string& dosPath,
+                Durability durability = Durability::kSave);
 
 // The length of an open file in bytes; -1 with errno set when the system cannot tell.
 int64_t LengthOf(std::FILE* file);

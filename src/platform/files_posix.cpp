@@ -1,6 +1,7 @@
 #include "platform/files_host.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,7 @@ NewFile CreateBeside(const fs::path& target, const std::string& dosPath) {
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   if (replacing && ::access(target.c_str(), W_OK) != 0) throw FileError("Permission denied", dosPath);
+  RemoveLeftovers(target);
 
   static std::atomic<unsigned> counter{0};
   for (;;) {
@@ -131,19 +133,28 @@ void SyncDirectory(const fs::path& dir) {
 // Completes a new file and renames it over target. Until the rename the old file is
 // untouched; on any failure the new file is removed and the old one stays.
 void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& target,
-                const std::string& dosPath) {
+                const std::string& dosPath, Durability durability) {
+  const bool durable = durability == Durability::kSave;
   int err = 0;
   if (std::ferror(file)) err = EIO;
   if (!err && std::fflush(file) != 0) err = errno;
-  if (!err && ::fsync(::fileno(file)) != 0) err = errno;
+  if (!err && durable && ::fsync(::fileno(file)) != 0) err = errno;
   if (std::fclose(file) != 0 && !err) err = errno;
   if (!err && std::rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(tempPath.c_str());
     throw FileError(err == EIO ? "Disk full" : ErrorName(err), dosPath);
   }
-  SyncDirectory(target.parent_path());
+  if (durable) SyncDirectory(target.parent_path());
 }
+
+bool ProcessIsRunning(uint64_t pid) {
+  if (pid > static_cast<uint64_t>(INT32_MAX)) return false;
+  // Signal 0 only asks: a process of another user answers EPERM, and it runs too.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+uint64_t ThisProcess() { return static_cast<uint64_t>(::getpid()); }
 
 int64_t LengthOf(std::FILE* file) {
   struct stat info {};

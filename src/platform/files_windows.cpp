@@ -127,6 +127,7 @@ NewFile CreateBeside(const fs::path& target, const std::string& dosPath) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     throw FileError("Permission denied", dosPath);
   }
+  RemoveLeftovers(target);
   static std::atomic<unsigned> counter{0};
   for (;;) {
     const std::wstring name = L"." + target.filename().wstring() + L"." +
@@ -150,11 +151,12 @@ void Discard(std::FILE* file, const fs::path& tempPath) {
 }
 
 void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& target,
-                const std::string& dosPath) {
+                const std::string& dosPath, Durability durability) {
+  const bool durable = durability == Durability::kSave;
   std::string failure;
   if (std::ferror(file)) failure = "Disk full";
   if (failure.empty() && std::fflush(file) != 0) failure = ErrorName(errno);
-  if (failure.empty() && !::FlushFileBuffers(HandleOf(file))) {
+  if (failure.empty() && durable && !::FlushFileBuffers(HandleOf(file))) {
     failure = SystemErrorName(::GetLastError());
   }
   if (std::fclose(file) != 0 && failure.empty()) failure = ErrorName(errno);
@@ -164,7 +166,7 @@ void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& targe
   // the move is tried again for up to a second.
   for (int attempt = 0; failure.empty(); ++attempt) {
     if (::MoveFileExW(tempPath.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                      MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0))) {
       break;
     }
     const DWORD err = ::GetLastError();
@@ -179,6 +181,18 @@ void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& targe
     throw FileError(failure, dosPath);
   }
 }
+
+bool ProcessIsRunning(uint64_t pid) {
+  if (pid > 0xFFFFFFFFu) return false;
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
+  DWORD code = 0;
+  const bool running = !::GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
+uint64_t ThisProcess() { return static_cast<uint64_t>(::_getpid()); }
 
 int64_t LengthOf(std::FILE* file) {
   LARGE_INTEGER size{};

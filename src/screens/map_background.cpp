@@ -148,7 +148,7 @@ void ComposeMapBackground(Game& g) {
 
 void BuildMapBackground(Game& g) {
   ComposeMapBackground(g);
-  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
+  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp", ScreenFile::kWorkFile);
 }
 
 }  // namespace runeward

@@ -68,7 +68,7 @@ void RunSelector(Game& g) {
   // list holds more campaigns than the screen shows.
   const int lastEntry = std::max(drawn - 1, 0);
 
-  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
+  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp", ScreenFile::kWorkFile);
   // The composed background is kept in memory as well, for the passes below.
   const auto background = g.screenBuffer;
   std::array<int16_t, kCursorWords> cursorImage{};

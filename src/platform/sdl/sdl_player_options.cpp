@@ -1,8 +1,8 @@
 #include "platform/sdl/sdl_player_options.h"
 
-#include <fstream>
 #include <iostream>
 
+#include "platform/file_replacement.h"
 #include "platform/settings.h"
 
 namespace runeward {
@@ -16,8 +16,11 @@ void WriteSettingsTemplate(const std::filesystem::path& path) {
   if (path.empty() || std::filesystem::exists(path, error)) return;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return;
-  std::ofstream out(path, std::ios::binary);
-  out << SettingsTemplate();
+  try {
+    ReplaceFile(path, SettingsTemplate());
+  } catch (const std::exception&) {
+    // Nothing was left in its place, so the next start tries again.
+  }
 }
 
 }  // namespace
