@@ -120,21 +120,25 @@ std::optional<Pcm> DecodeWav(std::string_view bytes, std::string& problem) {
   if (frameBytes != channels * bits / 8) return fail("the frame size does not match the channels and bits");
 
   const size_t frames = data.size() / frameBytes;
-  std::vector<float> mono(frames);
-  for (size_t i = 0; i < frames; ++i) {
+  if (frames > static_cast<uint64_t>(kMaxWavSeconds) * rate) {
+    return fail("longer than " + std::to_string(kMaxWavSeconds) + " seconds (" +
+                std::to_string(frames / rate) + " s)");
+  }
+  // One frame mixed down to mono, read straight from the file's bytes.
+  auto mono = [&](size_t i) {
     float sum = 0;
     for (uint32_t c = 0; c < channels; ++c) {
       size_t offset = i * frameBytes + c * (bits / 8);
       if (bits == 8) sum += (static_cast<float>(static_cast<uint8_t>(data[offset])) - 128.0f) * 256.0f;
       else sum += static_cast<float>(static_cast<int16_t>(GetLe(data, offset, 2)));
     }
-    mono[i] = sum / static_cast<float>(channels);
-  }
+    return sum / static_cast<float>(channels);
+  };
 
   Pcm pcm;
   if (rate == static_cast<uint32_t>(kSampleRate)) {
     pcm.samples.reserve(frames);
-    for (float v : mono) pcm.samples.push_back(static_cast<int16_t>(std::lround(v)));
+    for (size_t i = 0; i < frames; ++i) pcm.samples.push_back(static_cast<int16_t>(std::lround(mono(i))));
     return pcm;
   }
   // Another rate: read between its samples in a straight line.
@@ -145,7 +149,7 @@ std::optional<Pcm> DecodeWav(std::string_view bytes, std::string& problem) {
     double position = i * ratio;
     size_t k = static_cast<size_t>(position);
     double part = position - static_cast<double>(k);
-    float a = k < frames ? mono[k] : 0.0f, b = k + 1 < frames ? mono[k + 1] : a;
+    float a = k < frames ? mono(k) : 0.0f, b = k + 1 < frames ? mono(k + 1) : a;
     pcm.samples.push_back(static_cast<int16_t>(std::lround(a + (b - a) * part)));
   }
   return pcm;

@@ -2,6 +2,7 @@
 // WAV files: the game writes 16-bit mono PCM at kSampleRate and reads what authors are
 // likely to bring.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +23,16 @@ std::string EncodeWav(const Pcm& pcm);
 inline constexpr size_t kStreamHeaderBytes = 80;
 std::string StreamHeader(uint64_t sampleCount);
 
+// The most a WAV that the game reads may hold: its file (kMaxWavFileBytes), and its
+// sound once read (kMaxWavSeconds at kSampleRate, 2.6 MB of samples). A longer sound is
+// refused from its header, before anything of it is decoded, so that a file of a low
+// rate cannot grow into gigabytes of samples.
+inline constexpr uint64_t kMaxWavFileBytes = 16 << 20;
+inline constexpr int kMaxWavSeconds = 30;
+
 // Reads 8- or 16-bit PCM, mono or stereo (mixed down), at any rate (resampled to
-// kSampleRate). Anything else, or a broken file, gives nullopt and a one-line reason in
-// `problem`.
+// kSampleRate), of at most kMaxWavSeconds. Anything else, or a broken file, gives
+// nullopt and a one-line reason in `problem`.
 std::optional<Pcm> DecodeWav(std::string_view bytes, std::string& problem);
 
 }  // namespace runeward::audio

@@ -6,6 +6,7 @@
 #include "flow/run_game.h"
 #include "flow/state_dump.h"
 #include "graphics/keyboard.h"
+#include "platform/input_script.h"
 #include "platform/program_exit.h"
 
 namespace runeward {
@@ -34,6 +35,11 @@ RunEnd RunToEnd(Game& g, const std::function<void()>& run) {
     std::cerr << '\n';
     end.exit = kExitFileError;
     end.error = e.name();
+    end.status = kExitFailed;
+  } catch (const ScriptStuck& e) {
+    std::cerr << "runeward: the input script is stuck: " << e.what() << '\n';
+    end.exit = kExitScriptStuck;
+    end.error = e.what();
     end.status = kExitFailed;
   } catch (const std::exception& e) {
     std::cerr << "runeward: " << e.what() << '\n';

@@ -24,6 +24,8 @@ namespace runeward {
 std::string_view ExitName(ExitReason reason);
 inline constexpr std::string_view kExitRunning = "running";
 inline constexpr std::string_view kExitFileError = "file-error";
+// A run whose input script waited at an `idle` or a `type` for what could not come.
+inline constexpr std::string_view kExitScriptStuck = "script-stuck";
 
 // 64-bit FNV-1a.
 uint64_t Fnv1a64(std::span<const uint8_t> bytes);

@@ -44,6 +44,16 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A script that holds at an `idle` or a `type` for kMaxWaitFrames displayed frames:
+// what it waits for cannot come (an `idle` in the selector, which never waits for a
+// key; a `type` during play, whose keyboard hook stays), so the run ends with this
+// error rather than playing on for ever. The message names the line.
+class ScriptStuck : public ScriptError {
+ public:
+  using ScriptError::ScriptError;
+};
+inline constexpr int64_t kMaxWaitFrames = 20000;
+
 // The scan code of a key name (any case: "Esc", "Enter", "F1", "S", "7", ...), or of a
 // number written with two or more digits ("01", "28"), 0..127. A single digit is the
 // digit key, as on the keyboard ("1" is scan code 2).
@@ -102,11 +112,14 @@ class ScriptRunner {
  private:
   // Runs the current command; false while it has to wait.
   bool Step(const ScriptCommand& command, bool blocked);
+  // Counts the frames an idle or a type has waited; ScriptStuck past the bound.
+  void Hold(const ScriptCommand& command, const char* waitsFor);
 
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
   bool waiting_ = false;          // the current command has begun waiting
   int64_t waitUntilFrame_ = 0;    // for frames N
+  int64_t waitFrom_ = 0;          // for idle and type: the frames shown when it began
   HostLinks host_;
   PointerLinks pointer_;
   Outputs outputs_;

@@ -44,7 +44,7 @@ struct TuneEntry {
 struct Request {
   enum class Kind { kEffect, kMusic };
   Kind kind = Kind::kEffect;
-  std::span<const int16_t> effect;
+  const audio::EffectSamples* effect = nullptr;  // kEffect: plays once it is ready
   const TuneEntry* tune = nullptr;  // kMusic: none is silence
   int64_t madeNs = 0;
 };
@@ -95,12 +95,25 @@ struct SdlAudio::Device {
 
   // The audio thread only.
   audio::Mixer mixer;
+  // Effects whose file is still being read (a campaign's own WAV, the first time),
+  // played as soon as it is there; more than fit are not played.
+  std::array<const audio::EffectSamples*, 16> waiting{};
   bool musicPending = false;
   const TuneEntry* pendingTune = nullptr;
   int64_t lastCallbackNs = -1;
 
   void Send(const Request& request) {
     if (!queue.Push(request)) dropped.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  void Hold(const audio::EffectSamples* effect) {
+    for (const audio::EffectSamples*& slot : waiting) {
+      if (!slot) {
+        slot = effect;
+        return;
+      }
+    }
+    dropped.fetch_add(1, std::memory_order_relaxed);
   }
 
   void Mix(std::span<int16_t> out) {
@@ -118,10 +131,16 @@ struct SdlAudio::Device {
     while (queue.Pop(request)) {
       KeepLongest(longestWaitNs, now - request.madeNs);
       if (request.kind == Request::Kind::kEffect) {
-        mixer.Play(request.effect);
+        Hold(request.effect);
       } else {
         musicPending = true;
         pendingTune = request.tune;
+      }
+    }
+    for (const audio::EffectSamples*& effect : waiting) {
+      if (effect && effect->ready.load(std::memory_order_acquire)) {
+        if (!effect->samples.empty()) mixer.Play(effect->samples);
+        effect = nullptr;
       }
     }
     // The music playing goes on until the tune asked for is ready.
@@ -196,9 +215,13 @@ void SdlAudio::PlayEffect(audio::Sound sound, const std::string& campaignDir) {
   if (sound == audio::Sound::kStep && !device_->settings.stepSound) return;
   Request request;
   request.kind = Request::Kind::kEffect;
-  request.effect = device_->bank.Effect(sound, campaignDir);
+  // The game's thread never reads a sound's file: a campaign's own WAV is read on a
+  // thread of its own the first time it is wanted, and plays once it is there.
+  const audio::EffectSamples& effect = device_->bank.EffectInBackground(sound, campaignDir);
+  if (effect.ready.load(std::memory_order_acquire) && effect.samples.empty()) return;
+  request.effect = &effect;
   request.madeNs = NowNs();
-  if (!request.effect.empty()) device_->Send(request);
+  device_->Send(request);
 }
 
 void SdlAudio::PlayMusic(const std::string& campaignDir, const std::string& name) {
