@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace runeward::host_files {
@@ -13,11 +16,42 @@ namespace runeward::host_files {
 // The DOS error that stands for a failed C library call (its errno).
 std::string ErrorName(int err);
 
-// Opens an existing plain file to read; nothing when no file is there (or a directory
-// on the way is missing). A directory, a device or a pipe is "Permission denied". An
-// unbuffered reader reads straight into place.
-std::FILE* TryOpenForReading(const std::filesystem::path& path, const std::string& dosPath,
-                             bool buffered);
+// The data directory, from which the files of the game are opened to read. A path that
+// leads out of it through a link (a link to /etc/passwd, a linked campaign directory)
+// is "Path not found", as a ".." above it is; a link that stays inside is followed.
+class Root {
+ public:
+  explicit Root(std::filesystem::path dataDir);
+  ~Root();
+  Root(const Root&) = delete;
+  Root& operator=(const Root&) = delete;
+
+  // Opens an existing plain file of the data directory (a path that begins with it) to
+  // read; nothing when no file is there (or a directory on the way is missing). A
+  // directory, a device or a pipe is "Permission denied". An unbuffered reader reads
+  // straight into place.
+  std::FILE* TryOpenForReading(const std::filesystem::path& path, const std::string& dosPath,
+                               bool buffered);
+
+  // Reads a whole file at once, with as few calls to the system as a plain read takes:
+  // `head` is filled first (fewer bytes from a short file), then `body` is given the
+  // file's length and the bytes of the head that were read, and says where the rest
+  // goes; as many bytes as it has room for are read into it. Gives the bytes read into
+  // the body; nothing when no file is there, as TryOpenForReading. Whatever `body`
+  // throws closes the file.
+  std::optional<size_t> ReadParts(const std::filesystem::path& path, const std::string& dosPath,
+                   std::span<uint8_t> head,
+                   const std::function<std::span<uint8_t>(int64_t length, size_t got)>& body);
+
+ private:
+  int OpenFile(const std::filesystem::path& path, const std::string& dosPath);
+
+  std::filesystem::path dataDir_;
+  int dirFd_ = -2;
+  // The last path opened and its part below the data directory.
+  std::filesystem::path openedPath_;
+  std::filesystem::path openedRelative_;  // the directory held open (-1: cannot be, -2: not yet tried)
+};
 
 // Opens for reading and writing, creating the file with length 0 when it is missing. A
 // file that may only be read is opened read-only, and readOnly says so.

@@ -9,6 +9,7 @@
 #include <process.h>
 
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <string>
 
@@ -85,7 +86,15 @@ std::string ErrorName(int err) {
   }
 }
 
-std::FILE* TryOpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
+Root::Root(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+Root::~Root() = default;
+
+int Root::OpenFile(const fs::path&, const std::string&) { return -1; }  // not used here
+
+// Links are not followed out of the data directory's check here: making one on Windows
+// takes an administrator (or developer mode).
+std::FILE* Root::TryOpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
   HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -193,6 +202,23 @@ bool ProcessIsRunning(uint64_t pid) {
 }
 
 uint64_t ThisProcess() { return static_cast<uint64_t>(::_getpid()); }
+
+std::optional<size_t> Root::ReadParts(const fs::path& path, const std::string& dosPath,
+                                      std::span<uint8_t> head,
+                                      const std::function<std::span<uint8_t>(int64_t, size_t)>& body) {
+  std::FILE* opened = TryOpenForReading(path, dosPath, false);
+  if (!opened) return std::nullopt;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+  const int64_t length = LengthOf(file.get());
+  if (length < 0) throw FileError(ErrorName(errno), dosPath);
+  auto read = [&](std::span<uint8_t> into) {
+    const size_t got = into.empty() ? 0 : std::fread(into.data(), 1, into.size(), file.get());
+    if (std::ferror(file.get())) throw FileError(ErrorName(errno), dosPath);
+    return got;
+  };
+  const size_t got = read(head);
+  return read(body(length, got));
+}
 
 int64_t LengthOf(std::FILE* file) {
   LARGE_INTEGER size{};

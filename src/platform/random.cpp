@@ -6,40 +6,19 @@
 
 namespace runeward {
 
-namespace {
-// SplitMix64: small, fast and well mixed; good enough for a game's dice.
-uint64_t NextState(uint64_t& state) {
-  uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
-}  // namespace
-
 void Random::Randomize(double seed) {
   uint64_t bits = 0;
   static_assert(sizeof bits == sizeof seed);
   std::memcpy(&bits, &seed, sizeof bits);
   state_ = bits ^ 0x853c49e6748fea9bULL;
-  NextState(state_);
-}
-
-double Random::RandomUnit() {
-  // 53 random bits give every double in [0, 1) on the 2^-53 grid.
-  return static_cast<double>(NextState(state_) >> 11) * 0x1.0p-53;
+  Next(state_);
 }
 
 void Randomize(Game& g) {
   g.random.Randomize(g.fixedSeed ? *g.fixedSeed : g.host.SecondsSinceMidnight());
 }
 
-int RandomBelow(Game& g, int n) {
-  // The floor, without the library's call: the rain takes a number for every cell of
-  // every frame. Truncation, one lower for a negative value with a fraction.
-  const double v = g.random.RandomUnit() * n;
-  const int truncated = static_cast<int>(v);
-  return v < truncated ? truncated - 1 : truncated;
-}
+int RandomBelow(Game& g, int n) { return g.random.Below(n); }
 
 int RandomBetween(Game& g, int n, int base) { return RandomBelow(g, n) + base; }
 

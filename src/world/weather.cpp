@@ -1,6 +1,7 @@
 #include "world/weather.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "flow/map_grid.h"
@@ -66,19 +67,29 @@ void RecordShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
   cloud.shaped = 1;
 }
 
+// The step of each direction letter, looked up rather than branched on: the letters
+// of a random walk are as unforeseeable to the processor as they are to the player.
+struct Steps {
+  std::array<int8_t, 256> dx{};
+  std::array<int8_t, 256> dy{};
+};
+constexpr Steps kSteps = [] {
+  Steps steps;
+  steps.dx['e'] = 1;
+  steps.dx['w'] = -1;
+  steps.dy['s'] = 1;
+  steps.dy['n'] = -1;
+  return steps;
+}();
+
 void ReplayShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
   int wx = cloud.x;
   int wy = cloud.y;
+  const int letters = static_cast<int>(cloud.shape.size());
   for (int position = 0; position < kCloudSteps; ++position) {
-    const char letter =
-        position < static_cast<int>(cloud.shape.size()) ? cloud.shape[position] : ' ';
-    switch (letter) {
-      case 'e': ++wx; break;
-      case 'w': --wx; break;
-      case 's': ++wy; break;
-      case 'n': --wy; break;
-      default: break;
-    }
+    const auto letter = static_cast<uint8_t>(position < letters ? cloud.shape[position] : ' ');
+    wx += kSteps.dx[letter];
+    wy += kSteps.dy[letter];
     if (wx > kCloudLeft && wx < kCloudRight && wy > kCloudTop && wy < kCloudBottom) {
       const int shade = GetPixel(g, 1, g.screenBuffer, wx, wy) % 16;
       PutPixel(g, 1, g.screenBuffer, wx, wy, std::min(shade + style.shade, 15));
@@ -117,7 +128,7 @@ void DrawRain(Game& g) {
       const int py = CellTop(y) + p;
       const int shade = GetPixel(g, 1, g.screenBuffer, px, py) % 16;
       const int drop = shade < 13 ? 51 + shade : 15;
-      PutPixel(g, 1, g.screenBuffer, px + RandomBelow(g, 5) - 2, py, drop);
+      PutPixel(g, 1, g.screenBuffer, px + g.random.Below(5) - 2, py, drop);
     }
   }
 }
