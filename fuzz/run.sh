@@ -22,7 +22,7 @@ work=${FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/runeward-fuzz.XXXXXX")}
 targets="$*"
 if [ -z "$targets" ]; then
   targets="text_items map campaign_script campaign_list custom_list high_scores bsp_draw bmp
-           tileset font palette dos_path input_script settings audio"
+           tileset font palette dos_path input_script settings audio recorder editor_map"
 fi
 
 cmake --build "$build" --target $(for t in $targets; do printf '%s_fuzzer ' "$t"; done) || exit 2

@@ -17,7 +17,20 @@ namespace {
 std::optional<std::string> FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read at its length in one piece, so that it costs no more memory than itself.
+  std::error_code error;
+  const uintmax_t length = std::filesystem::file_size(file, error);
+  std::string bytes;
+  if (!error) {
+    bytes.resize(static_cast<size_t>(length));
+    in.read(bytes.data(), static_cast<std::streamsize>(length));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    if (in.peek() == std::char_traits<char>::eof()) return bytes;
+    in.clear();
+  }
+  // A file still growing, or one whose length the system cannot tell: read to its end.
+  bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
 }

@@ -9,11 +9,6 @@
 
 namespace runeward {
 
-namespace {
-
-using json = nlohmann::ordered_json;
-
-// One character per byte: the byte value as the code point, written as UTF-8.
 std::string ByteText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -28,6 +23,10 @@ std::string ByteText(std::string_view bytes) {
   }
   return out;
 }
+
+namespace {
+
+using json = nlohmann::ordered_json;
 
 json StateFields(const GameState& s) {
   json state = json::object();
