@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#ifdef SYS_openat2
+// Linux opens a path beneath a directory in one call (5.6 on); elsewhere (the browser's
+// file system) every open takes the slower check.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(SYS_openat2)
+#define RUNEWARD_OPEN_BENEATH 1
 #include <linux/openat2.h>
 #endif
 
@@ -56,7 +59,7 @@ struct OpenFd {
 
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 
-#ifdef SYS_openat2
+#ifdef RUNEWARD_OPEN_BENEATH
 // Opens path below the directory dirFd in one call that also refuses every way out of
 // it (a link to an absolute path included, even one that leads back in); EXDEV says so.
 int OpenBeneath(int dirFd, const fs::path& relative) {
@@ -85,27 +88,31 @@ size_t ReadFully(int fd, std::span<uint8_t> into, const std::string& dosPath) {
 // One open (that also keeps to the data directory), the checks of RequireExisting only
 // once it has failed. -1 when no file is there (or a directory on the way is missing).
 int Root::OpenFile(const fs::path& path, const std::string& dosPath) {
-  int fd = -1;
-  bool checked = false;
-#ifdef SYS_openat2
-  if (dirFd_ == -2) dirFd_ = ::open(dataDir_.empty() ? "." : dataDir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (path.native() != openedPath_.native()) {
     openedRelative_ = path.lexically_relative(dataDir_);
     openedPath_ = path;
   }
   const fs::path& relative = openedRelative_;
-  if (dirFd_ >= 0 && !relative.empty() && *relative.begin() != "..") {
+  const bool below = !relative.empty() && *relative.begin() != "..";
+  int fd = -1;
+  bool opened = false;  // fd is the answer, a failure included
+#ifdef RUNEWARD_OPEN_BENEATH
+  if (dirFd_ == -2) dirFd_ = ::open(dataDir_.empty() ? "." : dataDir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ >= 0 && below) {
     fd = OpenBeneath(dirFd_, relative);
-    checked = fd >= 0 || (errno != EXDEV && errno != ENOSYS && errno != ELOOP);
+    opened = fd >= 0 || (errno != EXDEV && errno != ENOSYS && errno != ELOOP);
     if (fd < 0 && errno == ENOSYS) {
       ::close(dirFd_);
       dirFd_ = -1;  // a system without it: the slower check below from now on
     }
   }
 #endif
-  if (!checked) {
-    // A link on the way: followed only when it stays inside.
-    if (LeadsOutside(dataDir_, path)) throw FileError("Path not found", dosPath);
+  if (!opened) {
+#ifndef __EMSCRIPTEN__
+    // A link on the way: followed only when it stays inside. (The browser's file system
+    // holds only what the page put there, and no link.)
+    if (!below || LeadsOutside(dataDir_, path)) throw FileError("Path not found", dosPath);
+#endif
     fd = ::open(path.c_str(), kReadFlags);
   }
   if (fd < 0) {
