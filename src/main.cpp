@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
   }
 
   Game game(*host, PathFromUtf8(options.dataDir));
+  game.files.RemoveLeftovers();
   game.fixedSeed = options.seed;
   if (headlessAudio) game.audio = headlessAudio.get();
   if (windowAudio) game.audio = windowAudio.get();

@@ -263,6 +263,8 @@ void Files::DeleteFile(const std::string& dosPath) {
   if (afterChange) afterChange();
 }
 
+void Files::RemoveLeftovers() const { host_files::RemoveAllLeftovers(dataDir_); }
+
 int Files::NextFreeChannel() const {
   for (int channel = 1; channel <= kMaxChannel; ++channel) {
     if (!IsOpen(channel)) return channel;

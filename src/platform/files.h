@@ -114,6 +114,9 @@ class Files {
 
   // A missing file is "File not found".
   void DeleteFile(const std::string& dosPath);
+  // Removes what killed saves left in the data directory and its folders (the new files
+  // of games that no longer run); nothing fails.
+  void RemoveLeftovers() const;
   // The lowest channel that is not open.
   int NextFreeChannel() const;
   // 1 when the file exists with a length above 0, else 0 (also when a directory on the

@@ -72,6 +72,9 @@ NewFile CreateBeside(const std::filesystem::path& target, const std::string& dos
 // that no longer run. Those of this game and of any other game still running are kept:
 // they may be a save under way. A file that cannot be removed is left; nothing fails.
 void RemoveLeftovers(const std::filesystem::path& target);
+// The same for every file of the data directory and of its folders (not below them: the
+// game saves nothing deeper), as the game starts.
+void RemoveAllLeftovers(const std::filesystem::path& dataDir);
 
 // Whether a process of that number runs on this machine; a number the system cannot
 // tell about counts as running.

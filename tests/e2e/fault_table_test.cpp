@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -206,6 +207,12 @@ void LeftoversOfKilledSavesGoAtTheNextSave(const fs::path& dir) {
   std::vector<std::string> left = HiddenFiles(dir);
   std::sort(left.begin(), left.end());
   std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  // The game's start removes those of every file of the data directory and its folders.
+  g.files.RemoveLeftovers();
+  expected.erase(std::remove(expected.begin(), expected.end(), "camp/.other.txt." + dead + ".0.tmp~"), expected.end());
+  left = HiddenFiles(dir);
+  std::sort(left.begin(), left.end());
   EXPECT_EQ(left, expected);
 }
 
