@@ -83,16 +83,26 @@ constexpr Steps kSteps = [] {
 }();
 
 void ReplayShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
+  // GetPixel and PutPixel of the screen buffer, on the pixels strictly inside the cloud's
+  // box (all on the screen), with what they read held here: a byte written to the buffer
+  // could otherwise be any of them, and each would be read again after every pixel.
+  uint8_t* const bytes = BytesOf(Words(g.screenBuffer));
+  const int64_t size = ByteCount(g.screenBuffer);
+  std::array<int32_t, kCloudBottom - kCloudTop - 1> rows{};
+  for (int y = kCloudTop + 1; y < kCloudBottom; ++y) rows[y - kCloudTop - 1] = g.rowOffsetTable[y];
+  const char* const letters = cloud.shape.data();
+  const int count = static_cast<int>(cloud.shape.size());
   int wx = cloud.x;
   int wy = cloud.y;
-  const int letters = static_cast<int>(cloud.shape.size());
   for (int position = 0; position < kCloudSteps; ++position) {
-    const auto letter = static_cast<uint8_t>(position < letters ? cloud.shape[position] : ' ');
+    const auto letter = static_cast<uint8_t>(position < count ? letters[position] : ' ');
     wx += kSteps.dx[letter];
     wy += kSteps.dy[letter];
     if (wx > kCloudLeft && wx < kCloudRight && wy > kCloudTop && wy < kCloudBottom) {
-      const int shade = GetPixel(g, 1, g.screenBuffer, wx, wy) % 16;
-      PutPixel(g, 1, g.screenBuffer, wx, wy, std::min(shade + style.shade, 15));
+      const int64_t from = 4 + static_cast<int64_t>(kScreenWidth) * wy + wx;
+      const int shade = (from < size ? bytes[from] : 0) % 16;
+      const int64_t to = static_cast<int64_t>(rows[wy - kCloudTop - 1]) + wx;
+      if (to >= 0 && to < size) bytes[to] = static_cast<uint8_t>(std::min(shade + style.shade, 15));
     }
   }
 }
