@@ -1,6 +1,7 @@
 #include "audio/sound_bank.h"
 
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -16,15 +17,49 @@ namespace {
 std::optional<std::string> FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read at its length in one piece, so that it costs no more memory than itself.
+  std::error_code error;
+  const uintmax_t length = std::filesystem::file_size(file, error);
+  std::string bytes;
+  if (!error) {
+    bytes.resize(static_cast<size_t>(length));
+    in.read(bytes.data(), static_cast<std::streamsize>(length));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    if (in.peek() == std::char_traits<char>::eof()) return bytes;
+    in.clear();
+  }
+  // A file still growing, or one whose length the system cannot tell: read to its end.
+  bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
+}
+
+// The samples of a WAV file, or nothing and the problem.
+std::optional<Pcm> ReadWav(const std::filesystem::path& file, std::string& problem) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file, error);
+  if (!error && size > kMaxWavFileBytes) {
+    problem = "larger than " + std::to_string(kMaxWavFileBytes >> 20) + " MB";
+    return std::nullopt;
+  }
+  if (std::optional<std::string> bytes = FileBytes(file)) return DecodeWav(*bytes, problem);
+  problem = "cannot be read";
+  return std::nullopt;
 }
 
 }  // namespace
 
 SoundBank::SoundBank(std::filesystem::path dataDir, std::ostream& problems)
-    : dataDir_(std::move(dataDir)), problems_(problems) {}
+    : dataDir_(std::move(dataDir)), problems_(problems) {
+  silence_.effect.ready = true;
+}
+
+SoundBank::~SoundBank() {
+  for (auto& [file, loaded] : files_) {
+    if (loaded->worker.joinable()) loaded->worker.join();
+  }
+}
 
 std::optional<std::filesystem::path> SoundBank::Find(const std::string& dosPath) const {
   try {
@@ -37,40 +72,58 @@ std::optional<std::filesystem::path> SoundBank::Find(const std::string& dosPath)
   return std::nullopt;
 }
 
-const std::vector<int16_t>& SoundBank::Load(const std::filesystem::path& file) {
+SoundBank::Loaded& SoundBank::Load(const std::filesystem::path& file, bool background) {
   auto [at, added] = files_.try_emplace(file);
-  if (!added) return at->second;
-  std::string problem;
-  std::optional<Pcm> pcm;
-  if (std::optional<std::string> bytes = FileBytes(file)) {
-    pcm = DecodeWav(*bytes, problem);
-  } else {
-    problem = "cannot be read";
+  Loaded& loaded = *(added ? (at->second = std::make_unique<Loaded>()) : at->second);
+  if (!added) {
+    // Wanted now while it is still read in the background: it is waited for.
+    if (!background && loaded.worker.joinable()) loaded.worker.join();
+    return loaded;
   }
-  if (pcm) {
-    at->second = std::move(pcm->samples);
+  auto read = [&loaded, file, problems = &problems_] {
+    std::string problem;
+    if (std::optional<Pcm> pcm = ReadWav(file, problem)) {
+      loaded.effect.samples = std::move(pcm->samples);
+    } else {
+      std::ostringstream line;
+      line << "runeward: " << Utf8Of(file) << ": " << problem << "; that sound stays silent\n";
+      *problems << line.str() << std::flush;
+    }
+    loaded.effect.ready.store(true, std::memory_order_release);
+  };
+  if (background) {
+    loaded.worker = std::thread(read);
   } else {
-    problems_ << "runeward: " << Utf8Of(file) << ": " << problem << "; that sound stays silent\n";
+    read();
   }
-  return at->second;
+  return loaded;
 }
 
 std::span<const int16_t> SoundBank::Effect(Sound sound, const std::string& campaignDir) {
+  return Chosen(sound, campaignDir, false).effect.samples;
+}
+
+const EffectSamples& SoundBank::EffectInBackground(Sound sound, const std::string& campaignDir) {
+  return Chosen(sound, campaignDir, true).effect;
+}
+
+SoundBank::Loaded& SoundBank::Chosen(Sound sound, const std::string& campaignDir, bool background) {
   auto [at, added] = chosen_.try_emplace(campaignDir);
   if (added) at->second.fill(nullptr);
-  const std::vector<int16_t>*& chosen = at->second[static_cast<size_t>(sound)];
-  if (!chosen) {
+  Loaded*& chosen = at->second[static_cast<size_t>(sound)];
+  if (chosen) {
+    if (!background && chosen->worker.joinable()) chosen->worker.join();
+  } else {
     const std::string name = std::string(SoundName(sound)) + ".wav";
     std::optional<std::filesystem::path> file;
     if (!campaignDir.empty()) file = Find(campaignDir + "\\" + name);
     if (!file) file = Find("sounds\\" + name);
     if (file) {
-      chosen = &Load(*file);
+      chosen = &Load(*file, background);
     } else {
-      static const std::vector<int16_t> kSilence;
-      chosen = &kSilence;
+      chosen = &silence_;
       // Reported once for the whole data directory, not once for every campaign.
-      if (files_.try_emplace(dataDir_ / "sounds" / name).second) {
+      if (reportedMissing_.insert(name).second) {
         problems_ << "runeward: " << Utf8Of(dataDir_ / "sounds" / name)
                   << " is missing; that sound stays silent\n";
       }

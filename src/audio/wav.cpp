@@ -42,7 +42,39 @@ std::string EncodeWav(const Pcm& pcm) {
   return out;
 }
 
-std::optional<Pcm> DecodeWav(std::string_view bytes, std::string& problem) {
+std::string StreamHeader(uint64_t sampleCount) {
+  const uint64_t dataBytes = sampleCount * 2;
+  const uint64_t riffBytes = kStreamHeaderBytes - 8 + dataBytes;
+  const bool large = riffBytes > UINT32_MAX;
+  auto put64 = [](std::string& out, uint64_t value) {
+    PutLe(out, static_cast<uint32_t>(value), 4);
+    PutLe(out, static_cast<uint32_t>(value >> 32), 4);
+  };
+  std::string out;
+  out.reserve(kStreamHeaderBytes);
+  out += large ? "RF64" : "RIFF";
+  PutLe(out, large ? UINT32_MAX : static_cast<uint32_t>(riffBytes), 4);
+  out += "WAVE";
+  out += large ? "ds64" : "JUNK";
+  PutLe(out, 28, 4);
+  put64(out, large ? riffBytes : 0);
+  put64(out, large ? dataBytes : 0);
+  put64(out, large ? sampleCount : 0);
+  PutLe(out, 0, 4);  // no table of other chunks' sizes
+  out += "fmt ";
+  PutLe(out, 16, 4);
+  PutLe(out, kFormatPcm, 2);
+  PutLe(out, 1, 2);
+  PutLe(out, kSampleRate, 4);
+  PutLe(out, kSampleRate * 2, 4);
+  PutLe(out, 2, 2);
+  PutLe(out, 16, 2);
+  out += "data";
+  PutLe(out, large ? UINT32_MAX : static_cast<uint32_t>(dataBytes), 4);
+  return out;
+}
+
+std::optional<Pcm> DecodeWav(std::string_view bytes, std::string& problem, int maxSeconds) {
   auto fail = [&](std::string reason) -> std::optional<Pcm> {
     problem = std::move(reason);
     return std::nullopt;
@@ -88,21 +120,25 @@ std::optional<Pcm> DecodeWav(std::string_view bytes, std::string& problem) {
   if (frameBytes != channels * bits / 8) return fail("the frame size does not match the channels and bits");
 
   const size_t frames = data.size() / frameBytes;
-  std::vector<float> mono(frames);
-  for (size_t i = 0; i < frames; ++i) {
+  if (frames > static_cast<uint64_t>(maxSeconds) * rate) {
+    return fail("longer than " + std::to_string(maxSeconds) + " seconds (" +
+                std::to_string(frames / rate) + " s)");
+  }
+  // One frame mixed down to mono, read straight from the file's bytes.
+  auto mono = [&](size_t i) {
     float sum = 0;
     for (uint32_t c = 0; c < channels; ++c) {
       size_t offset = i * frameBytes + c * (bits / 8);
       if (bits == 8) sum += (static_cast<float>(static_cast<uint8_t>(data[offset])) - 128.0f) * 256.0f;
       else sum += static_cast<float>(static_cast<int16_t>(GetLe(data, offset, 2)));
     }
-    mono[i] = sum / static_cast<float>(channels);
-  }
+    return sum / static_cast<float>(channels);
+  };
 
   Pcm pcm;
   if (rate == static_cast<uint32_t>(kSampleRate)) {
     pcm.samples.reserve(frames);
-    for (float v : mono) pcm.samples.push_back(static_cast<int16_t>(std::lround(v)));
+    for (size_t i = 0; i < frames; ++i) pcm.samples.push_back(static_cast<int16_t>(std::lround(mono(i))));
     return pcm;
   }
   // Another rate: read between its samples in a straight line.
@@ -113,7 +149,7 @@ std::optional<Pcm> DecodeWav(std::string_view bytes, std::string& problem) {
     double position = i * ratio;
     size_t k = static_cast<size_t>(position);
     double part = position - static_cast<double>(k);
-    float a = k < frames ? mono[k] : 0.0f, b = k + 1 < frames ? mono[k + 1] : a;
+    float a = k < frames ? mono(k) : 0.0f, b = k + 1 < frames ? mono(k + 1) : a;
     pcm.samples.push_back(static_cast<int16_t>(std::lround(a + (b - a) * part)));
   }
   return pcm;

@@ -12,6 +12,7 @@
 #include "editor/editor_view.h"
 #include "editor/map_codes.h"
 #include "flow/run_game.h"
+#include "flow/state_dump.h"
 #include "flow/tileset.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
@@ -33,27 +34,32 @@ const char* PanelName(Panel panel) {
   return "map";
 }
 
+}  // namespace
+
 void DumpSession(const Game& g, const Session& s, nlohmann::ordered_json& out) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-  for (const std::string& row : s.map.grid()) rows.push_back(row);
+  for (const std::string& row : s.map.grid()) rows.push_back(ByteText(row));
+  // Every text as the state dump writes the game's own: a map may hold any byte.
   out = {
-      {"file", s.place.dosPath},
+      {"file", ByteText(s.place.dosPath)},
       {"cursorX", s.cursor.x},
       {"cursorY", s.cursor.y},
-      {"code", std::string(1, s.code)},
+      {"code", ByteText(std::string(1, s.code))},
       {"dirty", s.dirty()},
       {"undo", s.map.UndoSteps()},
       {"redo", s.map.RedoSteps()},
       {"panel", PanelName(s.panel)},
-      {"message", s.message},
+      {"message", ByteText(s.message)},
       {"marked", s.markAnchor.has_value()},
-      {"tileset", WithoutTrailingBlanks(g.tilesetName)},
-      {"objective", g.objective},
+      {"tileset", ByteText(WithoutTrailingBlanks(g.tilesetName))},
+      {"objective", ByteText(g.objective)},
       {"monsters", CountMonsters(s.map.grid())},
       {"findings", s.findings.size()},
       {"rows", rows},
   };
 }
+
+namespace {
 
 bool SameName(const std::string& a, const std::string& b) {
   return Lower(WithoutTrailingBlanks(a)) == Lower(WithoutTrailingBlanks(b));

@@ -57,4 +57,7 @@ struct Session {
   }
 };
 
+// The editor's part of the state dump: the session as a script sees it.
+void DumpSession(const Game& g, const Session& s, nlohmann::ordered_json& out);
+
 }  // namespace runeward::editor

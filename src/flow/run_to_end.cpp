@@ -35,6 +35,11 @@ RunEnd RunToEnd(Game& g, const std::function<void()>& run) {
     end.exit = kExitFileError;
     end.error = e.name();
     end.status = kExitFailed;
+  } catch (const ScriptStuck& e) {
+    std::cerr << "runeward: the input script is stuck: " << e.what() << '\n';
+    end.exit = kExitScriptStuck;
+    end.error = e.what();
+    end.status = kExitFailed;
   } catch (const std::exception& e) {
     std::cerr << "runeward: " << e.what() << '\n';
     end.exit = "internal-error";

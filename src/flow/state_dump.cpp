@@ -1,19 +1,14 @@
 #include "flow/state_dump.h"
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/file_replacement.h"
 #include "platform/utf8_path.h"
 #include "world/sparks.h"
 
 namespace runeward {
 
-namespace {
-
-using json = nlohmann::ordered_json;
-
-// One character per byte: the byte value as the code point, written as UTF-8.
 std::string ByteText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -28,6 +23,10 @@ std::string ByteText(std::string_view bytes) {
   }
   return out;
 }
+
+namespace {
+
+using json = nlohmann::ordered_json;
 
 json StateFields(const GameState& s) {
   json state = json::object();
@@ -134,10 +133,7 @@ nlohmann::ordered_json StateDump(const Game& g, std::string_view exit,
 
 void WriteStateDump(const Game& g, const std::filesystem::path& path, std::string_view exit,
                     const std::optional<std::string>& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << StateDump(g, exit, error).dump(2) << '\n';
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + Utf8Of(path));
+  ReplaceFile(path, StateDump(g, exit, error).dump(2) + '\n');
 }
 
 }  // namespace runeward

@@ -23,8 +23,13 @@ namespace runeward {
 // "frame-limit". A dump made while the game runs says "running"; a fatal file error
 // "file-error".
 std::string_view ExitName(ExitReason reason);
+// Text of the game's bytes for a dump: one character per byte, the byte value as the
+// code point, written as UTF-8 (so that any byte can be dumped).
+std::string ByteText(std::string_view bytes);
 inline constexpr std::string_view kExitRunning = "running";
 inline constexpr std::string_view kExitFileError = "file-error";
+// A run whose input script waited at an `idle` or a `type` for what could not come.
+inline constexpr std::string_view kExitScriptStuck = "script-stuck";
 
 // FNV-1a of the graphics screen as 16 lower-case hex digits.
 std::string ScreenHash(const Host& host);

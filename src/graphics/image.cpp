@@ -1,6 +1,7 @@
 #include "graphics/image.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -23,26 +24,28 @@ void BuildRowOffsets(Game& g, int rowLength) {
 }
 
 void LoadImageFile(Game& g, Words array, int start, const std::string& dosPath) {
-  BinaryReader file(g, dosPath);
-  const std::vector<uint8_t> header = file.Read(kImageHeaderBytes);
-  if (header.size() < kImageHeaderBytes) throw FileError("Input past end of file", dosPath);
-  const size_t length = header[5] | (header[6] << 8);
-
-  const int64_t first = 2 * static_cast<int64_t>(start);
-  if (start < 0 || first + static_cast<int64_t>(length) > ByteCount(array)) {
-    throw FileError("Subscript out of range", dosPath);
-  }
-  // The bytes go straight into the array. A file too short for them is found out first,
-  // so that it leaves the array as it was.
-  if (file.Length() - kImageHeaderBytes < static_cast<int64_t>(length)) {
-    throw FileError("Input past end of file", dosPath);
-  }
-  if (file.ReadInto({BytesOf(array) + first, length}) < length) {
-    throw FileError("Input past end of file", dosPath);
-  }
+  // Every play frame reads its background so: in one pass, the header first and then
+  // the bytes straight into the array.
+  std::array<uint8_t, kImageHeaderBytes> header{};
+  size_t length = 0;
+  const size_t got = g.files.ReadInParts(dosPath, header, [&](int64_t fileLength, size_t headerBytes) {
+    if (headerBytes < kImageHeaderBytes) throw FileError("Input past end of file", dosPath);
+    length = header[5] | (header[6] << 8);
+    const int64_t first = 2 * static_cast<int64_t>(start);
+    if (start < 0 || first + static_cast<int64_t>(length) > ByteCount(array)) {
+      throw FileError("Subscript out of range", dosPath);
+    }
+    // A file too short for the bytes is found out first, so that it leaves the array as
+    // it was.
+    if (fileLength - kImageHeaderBytes < static_cast<int64_t>(length)) {
+      throw FileError("Input past end of file", dosPath);
+    }
+    return std::span<uint8_t>(BytesOf(array) + first, length);
+  });
+  if (got < length) throw FileError("Input past end of file", dosPath);
 }
 
-void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath) {
+void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath, ScreenFile kind) {
   if (ByteCount(buffer) < kScreenBufferBytes) throw FileError("Subscript out of range", dosPath);
   std::vector<uint8_t> out;
   out.reserve(kImageHeaderBytes + kScreenBufferBytes);
@@ -55,7 +58,11 @@ void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath) {
   out.push_back(kScreenBufferBytes >> 8);
   const uint8_t* bytes = BytesOf(buffer);
   out.insert(out.end(), bytes, bytes + kScreenBufferBytes);
-  g.files.WriteWholeFile(dosPath, out);
+  if (kind == ScreenFile::kWorkFile) {
+    g.files.WriteWorkFile(dosPath, out);
+  } else {
+    g.files.WriteWholeFile(dosPath, out);
+  }
 }
 
 void ShowScreenBuffer(Game& g, Words buffer) {

@@ -34,8 +34,12 @@ void BuildRowOffsets(Game& g, int rowLength);
 // A file shorter than its length field, or longer than the room left in the array, is a
 // fatal error naming the file.
 void LoadImageFile(Game& g, Words array, int start, const std::string& dosPath);
-// Writes the whole file at once: 0xFD, segment, offset 0, length 64004, the buffer.
-void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath);
+// Writes the whole file at once: 0xFD, segment, offset 0, length 64004, the buffer. A
+// work file (the play screen's background, made again for every map) is put in place
+// without waiting for the disk; see Files::WriteWorkFile.
+enum class ScreenFile { kSaved, kWorkFile };
+void SaveScreenBuffer(Game& g, ConstWords buffer, const std::string& dosPath,
+                      ScreenFile kind = ScreenFile::kSaved);
 // One displayed frame: the buffer's pixels go to the screen and its header is set to
 // 2560 and 200.
 void ShowScreenBuffer(Game& g, Words buffer);

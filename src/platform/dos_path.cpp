@@ -108,7 +108,24 @@ fs::path ResolveDosPath(const fs::path& dataDir, const std::string& dosPath) {
     onDisk = name.has_value();
     result /= PathFromUtf8(name ? *name : component);
   }
+  if (kHostChecksLinks && LeadsOutside(dataDir, result)) throw FileError("Path not found", dosPath);
   return result;
+}
+
+bool LeadsOutside(const fs::path& dataDir, const fs::path& path) {
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(dataDir.empty() ? fs::path(".") : dataDir, ec);
+  if (ec) return false;
+  const fs::path real = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  // Inside: every component of the root begins the real path.
+  if (!root.has_filename() && root.has_parent_path() && root != root.root_path()) root = root.parent_path();
+  auto p = real.begin();
+  for (const fs::path& component : root) {
+    if (p == real.end() || *p != component) return true;
+    ++p;
+  }
+  return false;
 }
 
 }  // namespace runeward

@@ -18,6 +18,9 @@ namespace runeward {
 // device ("C:x", anything with ':'), an empty component ("a\\\\b", a trailing "\\"),
 // and a ".." that would climb above the data directory. A ".." that stays inside
 // simply removes the component before it.
+// Refused with "Path not found" too: a path that leads out of the data directory through
+// a link (a linked file or directory whose target lies outside); a link that stays
+// inside is followed. (Not checked on Windows, whose links need an administrator.)
 // Refused with "Bad file name or number": an empty path, and a path holding '/' or
 // NUL. The host would take '/' as a separator and NUL as the end of the name, so the
 // file reached would not be the one named; such names never come from DOS data.
@@ -34,6 +37,11 @@ std::filesystem::path ResolveDosPath(const std::filesystem::path& dataDir,
 std::filesystem::path DosPathAsWritten(const std::filesystem::path& dataDir,
                                        const std::string& dosPath);
 
+// Whether a path that begins with the data directory leads out of it through a link:
+// the deepest part of it that exists, every link followed, is not inside the data
+// directory (its own links followed too).
+bool LeadsOutside(const std::filesystem::path& dataDir, const std::filesystem::path& path);
+
 // True for a name that Windows takes as a device in any folder.
 bool IsDeviceName(const std::string& component);
 
@@ -42,9 +50,11 @@ bool IsDeviceName(const std::string& component);
 #ifdef _WIN32
 inline constexpr bool kHostReservesDeviceNames = true;
 inline constexpr bool kHostNamesIgnoreCase = true;
+inline constexpr bool kHostChecksLinks = false;
 #else
 inline constexpr bool kHostReservesDeviceNames = false;
 inline constexpr bool kHostNamesIgnoreCase = false;
+inline constexpr bool kHostChecksLinks = true;
 #endif
 
 }  // namespace runeward

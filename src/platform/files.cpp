@@ -12,7 +12,6 @@
 namespace runeward {
 namespace fs = std::filesystem;
 using host_files::ErrorName;
-using host_files::TryOpenForReading;
 
 namespace {
 
@@ -44,12 +43,13 @@ void RequireCreatable(const fs::path& path, const std::string& dosPath) {
 
 // The file of a DOS path, opened to read: under its name as written when it is there,
 // else as ResolveDosPath finds it without regard to case.
-std::FILE* OpenForReading(const fs::path& dataDir, const std::string& dosPath, bool buffered) {
-  if (std::FILE* file = TryOpenForReading(DosPathAsWritten(dataDir, dosPath), dosPath, buffered)) {
+std::FILE* OpenForReading(host_files::Root& root, const fs::path& dataDir, const std::string& dosPath,
+                          bool buffered) {
+  if (std::FILE* file = root.TryOpenForReading(DosPathAsWritten(dataDir, dosPath), dosPath, buffered)) {
     return file;
   }
   const fs::path path = ResolveDosPath(dataDir, dosPath);
-  if (std::FILE* file = TryOpenForReading(path, dosPath, buffered)) return file;
+  if (std::FILE* file = root.TryOpenForReading(path, dosPath, buffered)) return file;
   RequireExisting(path, dosPath);
   throw FileError("File not found", dosPath);
 }
@@ -60,7 +60,8 @@ void CheckChannelNumber(int channel, const std::string& dosPath) {
 
 }  // namespace
 
-Files::Files(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+Files::Files(fs::path dataDir)
+    : dataDir_(std::move(dataDir)), root_(std::make_unique<host_files::Root>(dataDir_)) {}
 
 Files::~Files() { CloseAll(); }
 
@@ -71,7 +72,7 @@ void Files::Open(int channel, const std::string& dosPath, OpenMode mode) {
     Channel opened;
     opened.dosPath = dosPath;
     opened.mode = mode;
-    opened.file = OpenForReading(dataDir_, dosPath, true);
+    opened.file = OpenForReading(*root_, dataDir_, dosPath, true);
     opened.readOnly = true;
     channels_.emplace(channel, std::move(opened));
     return;
@@ -108,7 +109,7 @@ void Files::OpenBinaryForReading(int channel, const std::string& dosPath) {
   opened.dosPath = dosPath;
   opened.mode = OpenMode::kBinary;
   opened.readOnly = true;
-  opened.file = OpenForReading(dataDir_, dosPath, false);
+  opened.file = OpenForReading(*root_, dataDir_, dosPath, false);
   channels_.emplace(channel, std::move(opened));
 }
 
@@ -216,7 +217,29 @@ int32_t Files::FileLength(int channel) {
   return length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
 }
 
+size_t Files::ReadInParts(const std::string& dosPath, std::span<uint8_t> head,
+                          const std::function<std::span<uint8_t>(int64_t, size_t)>& body) {
+  (void)NextFreeChannel();
+  if (readPath_.empty() || dosPath != readDosPath_) {
+    readPath_ = DosPathAsWritten(dataDir_, dosPath);
+    readDosPath_ = dosPath;
+  }
+  if (auto got = root_->ReadParts(readPath_, dosPath, head, body)) return *got;
+  const fs::path path = ResolveDosPath(dataDir_, dosPath);
+  if (auto got = root_->ReadParts(path, dosPath, head, body)) return *got;
+  RequireExisting(path, dosPath);
+  throw FileError("File not found", dosPath);
+}
+
 void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> bytes) {
+  Replace(dosPath, bytes, true);
+}
+
+void Files::WriteWorkFile(const std::string& dosPath, std::span<const uint8_t> bytes) {
+  Replace(dosPath, bytes, false);
+}
+
+void Files::Replace(const std::string& dosPath, std::span<const uint8_t> bytes, bool durable) {
   const fs::path target = ResolveDosPath(dataDir_, dosPath);
   RequireCreatable(target, dosPath);
   host_files::NewFile created = host_files::CreateBeside(target, dosPath);
@@ -225,7 +248,8 @@ void Files::WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> 
     host_files::Discard(created.file, created.path);
     throw FileError(ErrorName(err), dosPath);
   }
-  host_files::PutInPlace(created.file, created.path, target, dosPath);
+  host_files::PutInPlace(created.file, created.path, target, dosPath,
+                         durable ? host_files::Durability::kSave : host_files::Durability::kWorkFile);
   if (afterChange) afterChange();
 }
 
@@ -238,6 +262,8 @@ void Files::DeleteFile(const std::string& dosPath) {
   host_files::RemoveFile(path, dosPath);
   if (afterChange) afterChange();
 }
+
+void Files::RemoveLeftovers() const { host_files::RemoveAllLeftovers(dataDir_); }
 
 int Files::NextFreeChannel() const {
   for (int channel = 1; channel <= kMaxChannel; ++channel) {

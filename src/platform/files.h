@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "platform/dos_path.h"
 
 namespace runeward {
+
+namespace host_files {
+class Root;
+}
 
 enum class OpenMode {
   kReadText,      // a missing file is "File not found"
@@ -91,12 +96,27 @@ class Files {
   // The length of the channel's file (for a write-text channel, what has been written).
   int32_t FileLength(int channel);
 
+  // A binary file read whole in one go, as a reader on a channel of its own would read
+  // it (so a free channel is needed, and missing is "File not found"), with no more calls
+  // to the system than a plain read takes: `head` is filled first (fewer bytes from a
+  // short file), then `body` is given the file's length and how much of the head was
+  // read, and gives where the rest goes. Gives the bytes read into that.
+  size_t ReadInParts(const std::string& dosPath, std::span<uint8_t> head,
+                     const std::function<std::span<uint8_t>(int64_t length, size_t got)>& body);
+
   // Replace the whole file at once: the bytes go to a new file beside it, which is then
   // renamed over the old one, so a crash leaves the old file or the new one, whole.
   void WriteWholeFile(const std::string& dosPath, std::span<const uint8_t> bytes);
+  // The same for a work file that the game makes again whenever it needs it: renamed
+  // over the old one without waiting for the disk, so a reader never sees it torn, but
+  // a crash of the machine may lose it.
+  void WriteWorkFile(const std::string& dosPath, std::span<const uint8_t> bytes);
 
   // A missing file is "File not found".
   void DeleteFile(const std::string& dosPath);
+  // Removes what killed saves left in the data directory and its folders (the new files
+  // of games that no longer run); nothing fails.
+  void RemoveLeftovers() const;
   // The lowest channel that is not open.
   int NextFreeChannel() const;
   // 1 when the file exists with a length above 0, else 0 (also when a directory on the
@@ -122,8 +142,14 @@ class Files {
   // The open binary or random-access channel, else "Bad file name or number".
   Channel& GetBytes(int channel);
   [[noreturn]] void Fail(const std::string& name, int channel);
+  void Replace(const std::string& dosPath, std::span<const uint8_t> bytes, bool durable);
 
   std::filesystem::path dataDir_;
+  std::unique_ptr<host_files::Root> root_;
+  // The last path ReadInParts was given, as written (a pure function of the path): the
+  // play screen reads the same background every frame.
+  std::string readDosPath_;
+  std::filesystem::path readPath_;
   std::map<int, Channel> channels_;
 };
 

@@ -1,13 +1,22 @@
 #include "platform/files_host.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+// Linux opens a path beneath a directory in one call (5.6 on); elsewhere (the browser's
+// file system) every open takes the slower check.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(SYS_openat2)
+#define RUNEWARD_OPEN_BENEATH 1
+#include <linux/openat2.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
 #include <string>
 
+#include "platform/dos_path.h"
 #include "platform/program_exit.h"
 
 namespace runeward::host_files {
@@ -32,19 +41,95 @@ std::string ErrorName(int err) {
   }
 }
 
-// Opens an existing file to read: one open and one status call, the checks of
-// RequireExisting only once the open has failed. Only a plain file can be read: a
-// directory, a device or a pipe (which could keep the game waiting for ever) is
-// "Permission denied". A binary reader reads in large pieces and goes unbuffered, so
-// that its bytes are read straight into place.
-// Nothing when no file is there (or a directory on the way is missing).
-std::FILE* TryOpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+Root::Root(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+Root::~Root() {
+  if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+namespace {
+
+// A file opened to read and closed again however the reading ends.
+struct OpenFd {
+  int fd;
+  ~OpenFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+#ifdef RUNEWARD_OPEN_BENEATH
+// Opens path below the directory dirFd in one call that also refuses every way out of
+// it (a link to an absolute path included, even one that leads back in); EXDEV says so.
+int OpenBeneath(int dirFd, const fs::path& relative) {
+  struct open_how how {};
+  how.flags = kReadFlags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, dirFd, relative.c_str(), &how, sizeof how));
+}
+#endif
+
+// Reads until `into` is full or the file ends; the bytes read.
+size_t ReadFully(int fd, std::span<uint8_t> into, const std::string& dosPath) {
+  size_t got = 0;
+  while (got < into.size()) {
+    const ssize_t n = ::read(fd, into.data() + got, into.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw FileError(ErrorName(errno), dosPath);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+}  // namespace
+
+// One open (that also keeps to the data directory), the checks of RequireExisting only
+// once it has failed. -1 when no file is there (or a directory on the way is missing).
+int Root::OpenFile(const fs::path& path, const std::string& dosPath) {
+  if (path.native() != openedPath_.native()) {
+    openedRelative_ = path.lexically_relative(dataDir_);
+    openedPath_ = path;
+  }
+  const fs::path& relative = openedRelative_;
+  const bool below = !relative.empty() && *relative.begin() != "..";
+  int fd = -1;
+  bool opened = false;  // fd is the answer, a failure included
+#ifdef RUNEWARD_OPEN_BENEATH
+  if (dirFd_ == -2) dirFd_ = ::open(dataDir_.empty() ? "." : dataDir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ >= 0 && below) {
+    fd = OpenBeneath(dirFd_, relative);
+    opened = fd >= 0 || (errno != EXDEV && errno != ENOSYS && errno != ELOOP);
+    if (fd < 0 && errno == ENOSYS) {
+      ::close(dirFd_);
+      dirFd_ = -1;  // a system without it: the slower check below from now on
+    }
+  }
+#endif
+  if (!opened) {
+#ifndef __EMSCRIPTEN__
+    // A link on the way: followed only when it stays inside. (The browser's file system
+    // holds only what the page put there, and no link.)
+    if (!below || LeadsOutside(dataDir_, path)) throw FileError("Path not found", dosPath);
+#endif
+    fd = ::open(path.c_str(), kReadFlags);
+  }
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return nullptr;
+    if (err == ENOENT || err == ENOTDIR) return -1;
     throw FileError(ErrorName(err), dosPath);
   }
+  return fd;
+}
+
+// Opens an existing file to read. Only a plain file can be read: a directory, a device
+// or a pipe (which could keep the game waiting for ever) is "Permission denied". A binary
+// reader reads in large pieces and goes unbuffered, so that its bytes are read straight
+// into place. Nothing when no file is there (or a directory on the way is missing).
+std::FILE* Root::TryOpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
+  const int fd = OpenFile(path, dosPath);
+  if (fd < 0) return nullptr;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -58,6 +143,18 @@ std::FILE* TryOpenForReading(const fs::path& path, const std::string& dosPath, b
   }
   if (!buffered) std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
+}
+
+// open, fstat, read, read, close: the file's length is known before anything is read.
+std::optional<size_t> Root::ReadParts(const fs::path& path, const std::string& dosPath, std::span<uint8_t> head,
+                       const std::function<std::span<uint8_t>(int64_t, size_t)>& body) {
+  OpenFd file{OpenFile(path, dosPath)};
+  if (file.fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) throw FileError("Permission denied", dosPath);
+  const size_t got = ReadFully(file.fd, head, dosPath);
+  const std::span<uint8_t> rest = body(info.st_size, got);
+  return rest.empty() ? 0 : ReadFully(file.fd, rest, dosPath);
 }
 
 // Opens for reading and writing, creating the file with length 0 when it is missing.
@@ -86,6 +183,7 @@ NewFile CreateBeside(const fs::path& target, const std::string& dosPath) {
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   if (replacing && ::access(target.c_str(), W_OK) != 0) throw FileError("Permission denied", dosPath);
+  RemoveLeftovers(target);
 
   static std::atomic<unsigned> counter{0};
   for (;;) {
@@ -131,19 +229,28 @@ void SyncDirectory(const fs::path& dir) {
 // Completes a new file and renames it over target. Until the rename the old file is
 // untouched; on any failure the new file is removed and the old one stays.
 void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& target,
-                const std::string& dosPath) {
+                const std::string& dosPath, Durability durability) {
+  const bool durable = durability == Durability::kSave;
   int err = 0;
   if (std::ferror(file)) err = EIO;
   if (!err && std::fflush(file) != 0) err = errno;
-  if (!err && ::fsync(::fileno(file)) != 0) err = errno;
+  if (!err && durable && ::fsync(::fileno(file)) != 0) err = errno;
   if (std::fclose(file) != 0 && !err) err = errno;
   if (!err && std::rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(tempPath.c_str());
     throw FileError(err == EIO ? "Disk full" : ErrorName(err), dosPath);
   }
-  SyncDirectory(target.parent_path());
+  if (durable) SyncDirectory(target.parent_path());
 }
+
+bool ProcessIsRunning(uint64_t pid) {
+  if (pid > static_cast<uint64_t>(INT32_MAX)) return false;
+  // Signal 0 only asks: a process of another user answers EPERM, and it runs too.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+uint64_t ThisProcess() { return static_cast<uint64_t>(::getpid()); }
 
 int64_t LengthOf(std::FILE* file) {
   struct stat info {};

@@ -9,6 +9,7 @@
 #include <process.h>
 
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <string>
 
@@ -85,7 +86,15 @@ std::string ErrorName(int err) {
   }
 }
 
-std::FILE* TryOpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
+Root::Root(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+Root::~Root() = default;
+
+int Root::OpenFile(const fs::path&, const std::string&) { return -1; }  // not used here
+
+// Links are not followed out of the data directory's check here: making one on Windows
+// takes an administrator (or developer mode).
+std::FILE* Root::TryOpenForReading(const fs::path& path, const std::string& dosPath, bool buffered) {
   HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -127,6 +136,7 @@ NewFile CreateBeside(const fs::path& target, const std::string& dosPath) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     throw FileError("Permission denied", dosPath);
   }
+  RemoveLeftovers(target);
   static std::atomic<unsigned> counter{0};
   for (;;) {
     const std::wstring name = L"." + target.filename().wstring() + L"." +
@@ -150,11 +160,12 @@ void Discard(std::FILE* file, const fs::path& tempPath) {
 }
 
 void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& target,
-                const std::string& dosPath) {
+                const std::string& dosPath, Durability durability) {
+  const bool durable = durability == Durability::kSave;
   std::string failure;
   if (std::ferror(file)) failure = "Disk full";
   if (failure.empty() && std::fflush(file) != 0) failure = ErrorName(errno);
-  if (failure.empty() && !::FlushFileBuffers(HandleOf(file))) {
+  if (failure.empty() && durable && !::FlushFileBuffers(HandleOf(file))) {
     failure = SystemErrorName(::GetLastError());
   }
   if (std::fclose(file) != 0 && failure.empty()) failure = ErrorName(errno);
@@ -164,7 +175,7 @@ void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& targe
   // the move is tried again for up to a second.
   for (int attempt = 0; failure.empty(); ++attempt) {
     if (::MoveFileExW(tempPath.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                      MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0))) {
       break;
     }
     const DWORD err = ::GetLastError();
@@ -178,6 +189,35 @@ void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& targe
     ::DeleteFileW(tempPath.c_str());
     throw FileError(failure, dosPath);
   }
+}
+
+bool ProcessIsRunning(uint64_t pid) {
+  if (pid > 0xFFFFFFFFu) return false;
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
+  DWORD code = 0;
+  const bool running = !::GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
+uint64_t ThisProcess() { return static_cast<uint64_t>(::_getpid()); }
+
+std::optional<size_t> Root::ReadParts(const fs::path& path, const std::string& dosPath,
+                                      std::span<uint8_t> head,
+                                      const std::function<std::span<uint8_t>(int64_t, size_t)>& body) {
+  std::FILE* opened = TryOpenForReading(path, dosPath, false);
+  if (!opened) return std::nullopt;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+  const int64_t length = LengthOf(file.get());
+  if (length < 0) throw FileError(ErrorName(errno), dosPath);
+  auto read = [&](std::span<uint8_t> into) {
+    const size_t got = into.empty() ? 0 : std::fread(into.data(), 1, into.size(), file.get());
+    if (std::ferror(file.get())) throw FileError(ErrorName(errno), dosPath);
+    return got;
+  };
+  const size_t got = read(head);
+  return read(body(length, got));
 }
 
 int64_t LengthOf(std::FILE* file) {

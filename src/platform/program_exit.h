@@ -35,4 +35,11 @@ class FileError : public std::runtime_error {
   std::string path_;
 };
 
+// An input script waits for what cannot come (see kMaxWaitFrames): the run ends with
+// this error, whose message names the script's line.
+class ScriptStuck : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace runeward

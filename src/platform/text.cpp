@@ -2,8 +2,6 @@
 
 namespace runeward {
 
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = LowerChar(c);

@@ -10,7 +10,8 @@
 namespace runeward {
 
 // Only the ASCII letters change case; every other byte stays as it is.
-char LowerChar(char c);
+// (Inline: every play frame asks it of every map cell.)
+inline char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string Lower(std::string_view text);
 std::string Upper(std::string_view text);
 

@@ -307,6 +307,19 @@ void ScriptRunner::OnPoll(bool blocked) {
   }
 }
 
+void ScriptRunner::Hold(const ScriptCommand& command, const char* waitsFor) {
+  const int64_t frames = host_.framesShown ? host_.framesShown() : 0;
+  if (!waiting_) {
+    waiting_ = true;
+    waitFrom_ = frames;
+  }
+  if (frames - waitFrom_ >= kMaxWaitFrames) {
+    throw ScriptStuck("line " + std::to_string(command.line) + ": `" +
+                      (command.kind == ScriptCommand::Kind::kIdle ? "idle" : "type") + "` waited " +
+                      std::to_string(kMaxWaitFrames) + " frames; " + waitsFor);
+  }
+}
+
 bool ScriptRunner::Step(const ScriptCommand& command, bool blocked) {
   using Kind = ScriptCommand::Kind;
   switch (command.kind) {
@@ -325,9 +338,14 @@ bool ScriptRunner::Step(const ScriptCommand& command, bool blocked) {
       return blocked || frames >= waitUntilFrame_;
     }
     case Kind::kIdle:
-      return blocked;
+      if (blocked) return true;
+      Hold(command, "the game never waited for input");
+      return false;
     case Kind::kType:
-      if (host_.hookInstalled && host_.hookInstalled()) return false;
+      if (host_.hookInstalled && host_.hookInstalled()) {
+        Hold(command, "the game kept taking raw keys, so no typed character could reach it");
+        return false;
+      }
       if (host_.typeText) host_.typeText(command.text);
       return true;
     case Kind::kScreen:

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/program_exit.h"
+
 namespace runeward {
 
 // "--script -" reads the script from standard input, "dump -" writes to standard output.
@@ -46,6 +48,12 @@ class ScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A script that holds at an `idle` or a `type` for kMaxWaitFrames displayed frames:
+// what it waits for cannot come (an `idle` in the selector, which never waits for a
+// key; a `type` during play, whose keyboard hook stays), so the run ends with
+// ScriptStuck (platform/program_exit.h) rather than playing on for ever.
+inline constexpr int64_t kMaxWaitFrames = 20000;
 
 // The scan code of a key name (any case: "Esc", "Enter", "F1", "S", "7", ...), or of a
 // number written with two or more digits ("01", "28"), 0..127. A single digit is the
@@ -115,11 +123,14 @@ class ScriptRunner {
   bool Step(const ScriptCommand& command, bool blocked);
   // Reads followed lines until one gives commands; false when they have ended.
   bool ReadMore();
+  // Counts the frames an idle or a type has waited; ScriptStuck past the bound.
+  void Hold(const ScriptCommand& command, const char* waitsFor);
 
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
   bool waiting_ = false;          // the current command has begun waiting
   int64_t waitUntilFrame_ = 0;    // for frames N
+  int64_t waitFrom_ = 0;          // for idle and type: the frames shown when it began
   HostLinks host_;
   PointerLinks pointer_;
   Outputs outputs_;

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/file_replacement.h"
 #include "platform/utf8_path.h"
 
 namespace runeward {
@@ -66,10 +66,7 @@ void WriteIndexedPng(const std::filesystem::path& path,
     png_image_free(&image);
     throw std::runtime_error("cannot write " + Utf8Of(path) + ": " + message);
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + Utf8Of(path));
+  ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), size));
 #endif
 }
 
@@ -78,11 +75,8 @@ void WriteScreenFile(const Host& host, const std::filesystem::path& path) {
     WriteIndexedPng(path, host.screen, host.colourTable);
     return;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(host.screen.data()),
-            static_cast<std::streamsize>(host.screen.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + Utf8Of(path));
+  ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(host.screen.data()),
+                                     host.screen.size()));
 }
 
 }  // namespace runeward

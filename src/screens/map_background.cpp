@@ -166,7 +166,7 @@ void ComposeMapBackground(Game& g) {
 void BuildMapBackground(Game& g) {
   ++g.mapsSetUp;
   ComposeMapBackground(g);
-  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
+  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp", ScreenFile::kWorkFile);
 }
 
 }  // namespace runeward

@@ -126,7 +126,7 @@ void RunSelector(Game& g) {
   const ShownPlaces places = KeptPlaces(g, drawn);
   DrawPlaces(g, places, drawn);
 
-  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
+  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp", ScreenFile::kWorkFile);
   // The composed background is kept in memory as well, for the passes below.
   const auto background = g.screenBuffer;
   std::array<int16_t, kCursorWords> cursorImage{};

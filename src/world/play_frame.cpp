@@ -9,6 +9,7 @@
 #include "graphics/image.h"
 #include "state/game_clock.h"
 #include "graphics/font.h"
+#include "platform/text.h"
 #include "world/sparks.h"
 #include "world/weather.h"
 
@@ -40,12 +41,16 @@ constexpr int kFastModeX = 279, kFastModeY = 140;
 constexpr int kMaxFramesCounted = 30000;
 constexpr int kDelayStep = 8;  // delay units per frame above or below the target rate
 
+// The cell's code as CellCode gives it, read here without a call: every frame asks it
+// of all 450 cells.
+char CodeAt(const Game& g, int x, int y) { return LowerChar(g.mapGrid.Get(x, y)); }
+
 bool OpenBeside(const Game& g, int x, int y) {
-  return CellCode(g, x - 1, y) == ' ' || CellCode(g, x + 1, y) == ' ';
+  return CodeAt(g, x - 1, y) == ' ' || CodeAt(g, x + 1, y) == ' ';
 }
 
 int ChangingCellTile(Game& g, int x, int y) {
-  switch (CellCode(g, x, y)) {
+  switch (CodeAt(g, x, y)) {
     case 'b': return kBreakableTile;
     case 'd': return kDoorTile + (OpenBeside(g, x, y) ? 1 : 0);
     case 'y': return kFinalDoorTile + (OpenBeside(g, x, y) ? 1 : 0);

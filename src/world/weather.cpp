@@ -1,6 +1,7 @@
 #include "world/weather.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "state/map_grid.h"
@@ -66,22 +67,42 @@ void RecordShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
   cloud.shaped = 1;
 }
 
+// The step of each direction letter, looked up rather than branched on: the letters
+// of a random walk are as unforeseeable to the processor as they are to the player.
+struct Steps {
+  std::array<int8_t, 256> dx{};
+  std::array<int8_t, 256> dy{};
+};
+constexpr Steps kSteps = [] {
+  Steps steps;
+  steps.dx['e'] = 1;
+  steps.dx['w'] = -1;
+  steps.dy['s'] = 1;
+  steps.dy['n'] = -1;
+  return steps;
+}();
+
 void ReplayShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
+  // GetPixel and PutPixel of the screen buffer, on the pixels strictly inside the cloud's
+  // box (all on the screen), with what they read held here: a byte written to the buffer
+  // could otherwise be any of them, and each would be read again after every pixel.
+  uint8_t* const bytes = BytesOf(Words(g.screenBuffer));
+  const int64_t size = ByteCount(g.screenBuffer);
+  std::array<int32_t, kCloudBottom - kCloudTop - 1> rows{};
+  for (int y = kCloudTop + 1; y < kCloudBottom; ++y) rows[y - kCloudTop - 1] = g.rowOffsetTable[y];
+  const char* const letters = cloud.shape.data();
+  const int count = static_cast<int>(cloud.shape.size());
   int wx = cloud.x;
   int wy = cloud.y;
   for (int position = 0; position < kCloudSteps; ++position) {
-    const char letter =
-        position < static_cast<int>(cloud.shape.size()) ? cloud.shape[position] : ' ';
-    switch (letter) {
-      case 'e': ++wx; break;
-      case 'w': --wx; break;
-      case 's': ++wy; break;
-      case 'n': --wy; break;
-      default: break;
-    }
+    const auto letter = static_cast<uint8_t>(position < count ? letters[position] : ' ');
+    wx += kSteps.dx[letter];
+    wy += kSteps.dy[letter];
     if (wx > kCloudLeft && wx < kCloudRight && wy > kCloudTop && wy < kCloudBottom) {
-      const int shade = GetPixel(g, 1, g.screenBuffer, wx, wy) % 16;
-      PutPixel(g, 1, g.screenBuffer, wx, wy, std::min(shade + style.shade, 15));
+      const int64_t from = 4 + static_cast<int64_t>(kScreenWidth) * wy + wx;
+      const int shade = (from < size ? bytes[from] : 0) % 16;
+      const int64_t to = static_cast<int64_t>(rows[wy - kCloudTop - 1]) + wx;
+      if (to >= 0 && to < size) bytes[to] = static_cast<uint8_t>(std::min(shade + style.shade, 15));
     }
   }
 }
@@ -117,7 +138,7 @@ void DrawRain(Game& g) {
       const int py = CellTop(y) + p;
       const int shade = GetPixel(g, 1, g.screenBuffer, px, py) % 16;
       const int drop = shade < 13 ? 51 + shade : 15;
-      PutPixel(g, 1, g.screenBuffer, px + RandomBelow(g, 5) - 2, py, drop);
+      PutPixel(g, 1, g.screenBuffer, px + g.random.Below(5) - 2, py, drop);
     }
   }
 }

@@ -335,7 +335,7 @@ TEST_F(SoundOnOrOffTest, TheTutorialPlaysTheSameFrameForFrame) {
   // The whole play-through, blows, deaths, jingles and all over the tunes, stays under
   // -1 dB of full scale between the samples too.
   std::string problem;
-  const auto heard = audio::DecodeWav(ReadFile(dir / "on.wav"), problem);
+  const auto heard = audio::DecodeWav(ReadFile(dir / "on.wav"), problem, 600);
   ASSERT_TRUE(heard) << problem;
   EXPECT_LT(audio::TruePeakDecibels(audio::ToUnit(heard->samples)), -1.0);
 }

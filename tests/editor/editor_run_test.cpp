@@ -197,6 +197,18 @@ TEST_F(EditorRunTest, FindingsTakeTheCursorToTheirCell) {
   EXPECT_EQ(end["cursorY"], 5);
 }
 
+// Found by fuzzing: a map holding bytes that are no UTF-8 (any byte can be a map cell)
+// made the editor's dump fail; its rows are written as the state dump writes the map.
+TEST_F(EditorRunTest, AMapOfAnyBytesIsDumped) {
+  std::string map = kTrialMap;
+  map.replace(32 * 2 + 5, 2, "\xe9\xff");
+  WriteFile(data / "custom", "bytes.dat", map);
+  auto result = Run({"--edit", "custom/bytes.dat"}, "idle\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string row = Dump()["editor"]["rows"][2];
+  EXPECT_EQ(row.substr(5, 4), "\u00e9\u00ff") << row;
+}
+
 TEST_F(EditorRunTest, EOnTheCustomSetupEditsTheChosenMapAndComesBack) {
   // The setup: the second map, the night, then E.
   std::string s = "idle\ntap Enter\nidle\ntap Enter\nframes 3\ntap C\nframes 1\n";

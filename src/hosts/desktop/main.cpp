@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,8 +14,11 @@
 #include <vector>
 
 #include "audio/wav.h"
+#include "campaign/share_command.h"
 #include "editor/editor.h"
+#include "flow/run_to_end.h"
 #include "flow/state_dump.h"
+#include "graphics/keyboard.h"
 #include "hosts/headless/headless_audio.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/kept_run_replay.h"
@@ -24,20 +26,18 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_player_options.h"
 #include "hosts/sdl/sound_options.h"
-#include "program/data_location.h"
-#include "program/input_script.h"
-#include "program/key_help.h"
+#include "platform/file_replacement.h"
 #include "platform/program_exit.h"
 #include "platform/utf8_path.h"
 #include "program/data_location.h"
 #include "program/input_script.h"
+#include "program/key_help.h"
 #include "program/program_start.h"
 #include "program/recorder.h"
 #include "program/run_program.h"
 #include "program/screen_png.h"
 #include "program/user_dirs.h"
 #include "state/game.h"
-#include "campaign/share_command.h"
 
 namespace {
 
@@ -238,8 +238,14 @@ int main(int argc, char** argv) {
     headlessHost->recorder = recorder.get();
     headlessRun = headlessHost.get();
     if (!sound.audioOut.empty()) {
-      headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
-                                                      ChosenSound(sound, Settings{}), std::cerr);
+      try {
+        headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
+                                                        ChosenSound(sound, Settings{}), std::cerr,
+                                                        PathFromUtf8(sound.audioOut));
+      } catch (const std::exception& e) {
+        std::cerr << "runeward: " << e.what() << '\n';
+        return kExitFailed;
+      }
     }
     host = std::move(headlessHost);
   } else {
@@ -273,6 +279,7 @@ int main(int argc, char** argv) {
   if (!options.editPath.empty()) run.start = [&](Game& game) { EditMapFile(game, options.editPath); };
   run.watch = [&](Game* game) {
     if (!game) return;
+    game->files.RemoveLeftovers();
     game->watchRun = WatchKeptRunFile;
     if (recorder && recordRun) {
       game->runRecording = [&] { return recorder->Script(host->framesShown, true); };
@@ -316,18 +323,12 @@ int main(int argc, char** argv) {
 
   int status = result.status;
   try {
-    if (headlessAudio) {
-      std::ofstream out(PathFromUtf8(sound.audioOut), std::ios::binary | std::ios::trunc);
-      out << audio::EncodeWav(audio::Pcm{headlessAudio->Samples()});
-      if (!out.flush()) throw std::runtime_error("cannot write " + sound.audioOut);
-    }
+    if (headlessAudio) headlessAudio->Finish();
     if (recorder && !player.recordPath.empty()) {
-      std::ofstream out(PathFromUtf8(player.recordPath), std::ios::binary);
       // Not stopped by the game: ended by the frame limit or by a script that ran out.
       const bool gameStopped = end.exit != ExitName(ExitReason::kFrameLimit) &&
                                end.exit != ExitName(ExitReason::kScriptEnd);
-      out << recorder->Script(host->framesShown, gameStopped);
-      if (!out.flush()) throw std::runtime_error("cannot write the recording " + player.recordPath);
+      ReplaceFile(PathFromUtf8(player.recordPath), recorder->Script(host->framesShown, gameStopped));
     }
   } catch (const std::exception& e) {
     std::cerr << "runeward: " << e.what() << '\n';

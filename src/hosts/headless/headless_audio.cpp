@@ -1,33 +1,62 @@
 #include "hosts/headless/headless_audio.h"
 
+#include <array>
+#include <stdexcept>
+
 #include "audio/pcm.h"
+#include "audio/wav.h"
 
 namespace runeward {
 
 namespace {
 
 // The first sample at or after a tick of the virtual clock.
-size_t SampleAt(int64_t ticks) {
+uint64_t SampleAt(int64_t ticks) {
   const int64_t since = ticks - HeadlessHost::kStartTicks;
   if (since <= 0) return 0;
-  return static_cast<size_t>((since * audio::kSampleRate + HeadlessHost::kTicksPerSecond - 1) /
+  return static_cast<uint64_t>((since * audio::kSampleRate + HeadlessHost::kTicksPerSecond - 1) /
                              HeadlessHost::kTicksPerSecond);
 }
 
 }  // namespace
 
 HeadlessAudio::HeadlessAudio(const HeadlessHost& host, std::filesystem::path dataDir,
-                             const audio::SoundSettings& settings, std::ostream& problems)
-    : host_(host), bank_(std::move(dataDir), problems), settings_(settings), problems_(problems) {
+                             const audio::SoundSettings& settings, std::ostream& problems,
+                             const std::filesystem::path& wavFile)
+    : host_(host),
+      bank_(std::move(dataDir), problems),
+      settings_(settings),
+      problems_(problems),
+      out_(wavFile) {
   mixer_.SetVolumes(settings_.volumes);
+  out_.Write(audio::StreamHeader(0));
 }
 
 void HeadlessAudio::CatchUp() {
-  const size_t now = SampleAt(host_.clockTicks());
-  if (now <= samples_.size()) return;
-  const size_t from = samples_.size();
-  samples_.resize(now);
-  mixer_.Render(std::span<int16_t>(samples_).subspan(from));
+  const uint64_t now = SampleAt(host_.clockTicks());
+  // Mixed and written a piece at a time, in the file's byte order.
+  constexpr size_t kPiece = 4096;
+  std::array<int16_t, kPiece> samples{};
+  std::array<uint8_t, 2 * kPiece> bytes{};
+  while (written_ < now) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, now - written_));
+    mixer_.Render(std::span<int16_t>(samples.data(), n));
+    for (size_t i = 0; i < n; ++i) {
+      const auto sample = static_cast<uint16_t>(samples[i]);
+      bytes[2 * i] = static_cast<uint8_t>(sample & 0xFF);
+      bytes[2 * i + 1] = static_cast<uint8_t>(sample >> 8);
+    }
+    // A file that cannot be written (a full disk) is reported when the run ends; the
+    // run itself goes on as it would have.
+    if (!failure_) {
+      try {
+        out_.Write(std::span<const uint8_t>(bytes.data(), 2 * n));
+      } catch (const std::runtime_error& e) {
+        failure_ = e.what();
+      }
+    }
+    written_ += n;
+  }
 }
 
 void HeadlessAudio::PlayEffect(audio::Sound sound, const std::string& campaignDir) {
@@ -56,9 +85,12 @@ void HeadlessAudio::PlayMusic(const std::string& campaignDir, const std::string&
   mixer_.SetMusic(at->second.pcm.samples, at->second.loopStart);
 }
 
-const std::vector<int16_t>& HeadlessAudio::Samples() {
+void HeadlessAudio::Finish() {
   CatchUp();
-  return samples_;
+  if (failure_) throw std::runtime_error(*failure_);
+  const std::string header = audio::StreamHeader(written_);
+  out_.WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
+  out_.Commit();
 }
 
 }  // namespace runeward

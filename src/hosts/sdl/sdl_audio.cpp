@@ -45,8 +45,8 @@ struct TuneEntry {
 struct Request {
   enum class Kind { kEffect, kMusic };
   Kind kind = Kind::kEffect;
-  std::span<const int16_t> effect;
-  audio::EffectStyle style;
+  const audio::EffectSamples* effect = nullptr;  // kEffect: plays once it is ready
+  audio::EffectStyle style;                      // its variant
   const TuneEntry* tune = nullptr;  // kMusic: none is silence
   int64_t madeNs = 0;
 };
@@ -98,12 +98,29 @@ struct SdlAudio::Device {
 
   // The audio thread only.
   audio::Mixer mixer;
+  // Effects whose file is still being read (a campaign's own WAV, the first time),
+  // played as soon as it is there; more than fit are not played.
+  struct Waiting {
+    const audio::EffectSamples* effect = nullptr;
+    audio::EffectStyle style;
+  };
+  std::array<Waiting, 16> waiting{};
   bool musicPending = false;
   const TuneEntry* pendingTune = nullptr;
   int64_t lastCallbackNs = -1;
 
   void Send(const Request& request) {
     if (!queue.Push(request)) dropped.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  void Hold(const audio::EffectSamples* effect, const audio::EffectStyle& style) {
+    for (Waiting& slot : waiting) {
+      if (!slot.effect) {
+        slot = Waiting{effect, style};
+        return;
+      }
+    }
+    dropped.fetch_add(1, std::memory_order_relaxed);
   }
 
   void Mix(std::span<int16_t> out) {
@@ -121,10 +138,16 @@ struct SdlAudio::Device {
     while (queue.Pop(request)) {
       KeepLongest(longestWaitNs, now - request.madeNs);
       if (request.kind == Request::Kind::kEffect) {
-        mixer.Play(request.effect, request.style);
+        Hold(request.effect, request.style);
       } else {
         musicPending = true;
         pendingTune = request.tune;
+      }
+    }
+    for (Waiting& slot : waiting) {
+      if (slot.effect && slot.effect->ready.load(std::memory_order_acquire)) {
+        if (!slot.effect->samples.empty()) mixer.Play(slot.effect->samples, slot.style);
+        slot.effect = nullptr;
       }
     }
     // The music playing goes on until the tune asked for is ready.
@@ -199,10 +222,14 @@ void SdlAudio::PlayEffect(audio::Sound sound, const std::string& campaignDir) {
   if (sound == audio::Sound::kStep && !device_->settings.stepSound) return;
   Request request;
   request.kind = Request::Kind::kEffect;
-  request.effect = device_->bank.Effect(sound, campaignDir);
+  // The game's thread never reads a sound's file: a campaign's own WAV is read on a
+  // thread of its own the first time it is wanted, and plays once it is there.
+  const audio::EffectSamples& effect = device_->bank.EffectInBackground(sound, campaignDir);
+  if (effect.ready.load(std::memory_order_acquire) && effect.samples.empty()) return;
+  request.effect = &effect;
   request.style = device_->variants.Next(sound);
   request.madeNs = NowNs();
-  if (!request.effect.empty()) device_->Send(request);
+  device_->Send(request);
 }
 
 void SdlAudio::PlayMusic(const std::string& campaignDir, const std::string& name) {

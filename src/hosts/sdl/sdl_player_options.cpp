@@ -1,9 +1,9 @@
 #include "hosts/sdl/sdl_player_options.h"
 
-#include <fstream>
 #include <iostream>
 
 #include "program/settings.h"
+#include "platform/file_replacement.h"
 
 namespace runeward {
 
@@ -16,8 +16,11 @@ void WriteSettingsTemplate(const std::filesystem::path& path) {
   if (path.empty() || std::filesystem::exists(path, error)) return;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return;
-  std::ofstream out(path, std::ios::binary);
-  out << SettingsTemplate();
+  try {
+    ReplaceFile(path, SettingsTemplate());
+  } catch (const std::exception&) {
+    // Nothing was left in its place, so the next start tries again.
+  }
 }
 
 }  // namespace
