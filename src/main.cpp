@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
                "at the end, print the frames shown, the virtual and the real seconds and the "
                "frames per real second");
   app.add_option("--edit", options.editPath,
-                 "start in the map editor on FILE, a map file inside the data directory")
-      ->type_name("FILE");
+                 "start in the map editor on FILE, a map file inside the data directory, or on the "
+                 "campaign view of a campaign's folder (a new one when it does not exist)")
+      ->type_name("FILE|DIR");
   PlayerOptions player;
   AddPlayerOptions(app, player);
   SoundOptions sound;
@@ -217,6 +218,7 @@ int main(int argc, char** argv) {
   if (headlessAudio) game.audio = headlessAudio.get();
   if (windowAudio) game.audio = windowAudio.get();
   game.editMap = EditCustomMap;
+  game.editCampaign = EditCampaignOfSelector;
   if (script) {
     script->SetOutputs(ScriptRunner::Outputs{
         .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, PathFromUtf8(file)); },

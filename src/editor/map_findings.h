@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "editor/editor_map.h"
+#include "flow/game.h"
+#include "platform/files.h"
 
 namespace runeward::editor {
 
@@ -19,5 +21,9 @@ struct MapFinding {
 // for a custom map, which must be winnable for one of the objectives its player picks).
 std::vector<MapFinding> FindProblems(const std::string& file, const Grid& grid,
                                      const std::string& objective);
+
+// What the game would stop on in the map's section: a tileset, a picture of a won or
+// lost map or a map picture that the folder lacks, an objective the game does not know.
+std::vector<MapFinding> SectionFindings(Files& files, const std::string& directory, const GameState& section);
 
 }  // namespace runeward::editor

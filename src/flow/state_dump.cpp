@@ -13,6 +13,8 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+}  // namespace
+
 // One character per byte: the byte value as the code point, written as UTF-8.
 std::string ByteText(std::string_view bytes) {
   std::string out;
@@ -28,6 +30,8 @@ std::string ByteText(std::string_view bytes) {
   }
   return out;
 }
+
+namespace {
 
 json StateFields(const GameState& s) {
   json state = json::object();

@@ -25,6 +25,8 @@ std::string_view ExitName(ExitReason reason);
 inline constexpr std::string_view kExitRunning = "running";
 inline constexpr std::string_view kExitFileError = "file-error";
 
+// A byte string with one character per byte, the byte value as its code point, in UTF-8.
+std::string ByteText(std::string_view bytes);
 // 64-bit FNV-1a.
 uint64_t Fnv1a64(std::span<const uint8_t> bytes);
 // FNV-1a of the graphics screen as 16 lower-case hex digits.

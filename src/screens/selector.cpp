@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/game_sounds.h"
+#include "flow/campaign_list.h"
 #include "flow/run_game.h"
 #include "graphics/blitters.h"
 #include "graphics/image.h"
@@ -20,6 +21,7 @@ constexpr int kVisibleEntries = 17;     // titles at y = 9, 20, ... 185: the las
 constexpr int kTitleColour = 0;
 constexpr int kCursorX = 236;
 constexpr int kCursorWords = kCursorImageBytes / 2;
+constexpr int kEditKey = 18;  // E
 
 bool InUse(const CampaignEntry& entry) { return entry.directory != std::string(8, ' '); }
 
@@ -90,6 +92,17 @@ void RunSelector(Game& g) {
       WaitForKeyRelease(g, kAnyKey);
     }
     if (KeyHeld(g, scan::kEsc)) FatalStop(g);
+    // E opens the chosen campaign in the map editor, when the program has one; the list
+    // is read again afterwards, since the editor may have added a campaign to it.
+    if (g.editCampaign && KeyHeld(g, kEditKey)) {
+      WaitForKeyRelease(g, kAnyKey);
+      const CampaignEntry* chosen = EntryNumber(g, std::clamp(c, 0, lastEntry));
+      g.editCampaign(g, chosen ? Lower(WithoutTrailingBlanks(chosen->directory)) : std::string("custom"));
+      WaitForKeyRelease(g, kAnyKey);
+      LoadCampaignList(g);
+      g.playMode = 2;
+      return;
+    }
     if (KeyHeld(g, scan::kC)) {
       PlaySound(g, audio::Sound::kMenuChoose);
       g.playMode = 1;
