@@ -107,6 +107,11 @@ void Move(Session& s, int step) {
   const int to = s.campaignRow + step;
   if (to < 0 || to >= MapCount(s)) return;
   std::swap(s.campaign->maps[s.campaignRow], s.campaign->maps[to]);
+  if (s.section == s.campaignRow) {
+    s.section = to;
+  } else if (s.section == to) {
+    s.section = s.campaignRow;
+  }
   s.campaignRow = to;
   s.message = "Now map " + std::to_string(to + 1);
 }

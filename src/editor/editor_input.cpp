@@ -78,11 +78,12 @@ void NextTileset(Game& g, Session& s) {
 // A code typed: placed at the cursor (floor on a marked area clears it); with Alt held
 // only chosen.
 void PlaceCode(const Game& g, Session& s, char code) {
-  if (code != ' ') s.code = code;
   if (Alt(g)) {
+    s.code = code;
     s.message = "Chosen: " + CodeName(code);
     return;
   }
+  if (code != ' ') s.code = code;
   if (auto area = s.Marked(); area && code == ' ') {
     Report(s, s.map.FillArea(*area, code));
     return;
@@ -457,6 +458,8 @@ bool SaveMap(Game& g, Session& s) {
 }
 
 void SyncSection(const Game& g, Session& s) {
+  // In the campaign's view the sections are the view's to change.
+  if (s.panel == Panel::kCampaign || s.leavingCampaign) return;
   if (!s.campaign || s.section < 0 || s.section >= static_cast<int>(s.campaign->maps.size())) return;
   Section& section = s.campaign->maps[s.section];
   CopySection(g, section);

@@ -215,20 +215,18 @@ void DrawCounts(Game& g, const Grid& grid) {
   }
 }
 
-// The status line: what is under the cursor, what is being placed, the findings.
+// The status lines: the cell under the cursor and what it holds, then the code being
+// placed and the count of the checker's findings.
 std::string StatusLine(const Session& s) {
-  std::string line = "On " + CodeName(s.map.At(s.cursor.x, s.cursor.y));
-  line += ", placing " + CodeName(s.code);
-  line += "  " + std::to_string(s.cursor.x) + "," + std::to_string(s.cursor.y);
+  std::string line = "At " + std::to_string(s.cursor.x) + "," + std::to_string(s.cursor.y) + ": " +
+                     CodeName(s.map.At(s.cursor.x, s.cursor.y));
+  if (s.dirty()) line += ", unsaved";
   return line;
 }
 
-std::string SecondStatusLine(const Game& g, const Session& s) {
-  std::string line = std::to_string(CountMonsters(s.map.grid())) + " of 20 monsters, ";
-  line += std::to_string(s.findingCount) + (s.findingCount == 1 ? " finding" : " findings");
-  if (s.dirty()) line += ", unsaved";
-  (void)g;
-  return line;
+std::string SecondStatusLine(const Session& s) {
+  return "Placing " + CodeName(s.code) + ", " + std::to_string(s.findingCount) +
+         (s.findingCount == 1 ? " finding" : " findings");
 }
 
 void DrawBanner(Game& g, const Session& s) {
@@ -251,7 +249,7 @@ void DrawBanner(Game& g, const Session& s) {
                                                    ? "The campaign is unsaved: Ctrl S"
                                                    : "Esc leaves the editor"};
   } else {
-    lines = {StatusLine(s), SecondStatusLine(g, s)};
+    lines = {StatusLine(s), SecondStatusLine(s)};
   }
   Text(g, lines[0].substr(0, kBannerGlyphs + 1), 4 + kGlyph / 2, kBannerLine1);
   if (lines.size() > 1) Text(g, lines[1].substr(0, kBannerGlyphs + 1), 4 + kGlyph / 2, kBannerLine2);
@@ -386,7 +384,7 @@ void DrawEditor(Game& g, Session& s) {
                SettingsLines(g, s), s.panelRow);
       break;
     case Panel::kHelp:
-      DrawList(g, "Keys: Up, Down read on, F1 back", HelpText(s), s.panelRow, kHelpLines);
+      DrawList(g, "Keys: Up, Down, F1 back", HelpText(s), s.panelRow, kHelpLines);
       break;
     case Panel::kCampaign:
       DrawList(g, CampaignTitle(s), CampaignLines(s), s.campaignRow, kHelpLines);
