@@ -235,24 +235,9 @@ void DrawBanner(Game& g, const Session& s) {
       Pixel(g, x, y, GetPixel(g, 1, s.frame, x, y));
     }
   }
-  std::vector<std::string> lines;
-  if (s.entry.purpose != Entry::kNone) {
-    lines = Wrapped(s.entry.prompt, kBannerGlyphs, 1);
-    lines.push_back(s.entry.text + "_");
-    if (!s.message.empty()) lines = {s.message.substr(0, kBannerGlyphs), s.entry.text + "_"};
-  } else if (!s.message.empty()) {
-    // A message wraps onto the second line rather than being cut.
-    lines = Wrapped(s.message, kBannerGlyphs, 2);
-    if (lines.size() < 2) lines.push_back("Objective: " + ObjectiveBanner(g.objective));
-  } else if (s.panel == Panel::kCampaign) {
-    lines = {"Enter paints a map, F1 the keys", s.campaign && !(*s.campaign == s.savedCampaign)
-                                                   ? "The campaign is unsaved: Ctrl S"
-                                                   : "Esc leaves the editor"};
-  } else {
-    lines = {StatusLine(s), SecondStatusLine(s)};
-  }
-  Text(g, lines[0].substr(0, kBannerGlyphs + 1), 4 + kGlyph / 2, kBannerLine1);
-  if (lines.size() > 1) Text(g, lines[1].substr(0, kBannerGlyphs + 1), 4 + kGlyph / 2, kBannerLine2);
+  const std::vector<std::string> lines = BannerLines(g, s);
+  Text(g, lines[0], 4 + kGlyph / 2, kBannerLine1);
+  if (lines.size() > 1) Text(g, lines[1], 4 + kGlyph / 2, kBannerLine2);
 }
 
 void DrawCodeBox(Game& g, const Session& s) {
@@ -310,6 +295,25 @@ void DrawFindings(Game& g, const Session& s) {
 }
 
 }  // namespace
+
+std::vector<std::string> BannerLines(const Game& g, const Session& s) {
+  std::vector<std::string> lines;
+  if (s.entry.purpose != Entry::kNone) {
+    lines = {s.message.empty() ? s.entry.prompt : s.message, s.entry.text + "_"};
+  } else if (!s.message.empty()) {
+    // A message wraps onto the second line rather than being cut.
+    lines = Wrapped(s.message, kBannerGlyphs, 2);
+    if (lines.size() < 2) lines.push_back("Objective: " + ObjectiveBanner(g.objective));
+  } else if (s.panel == Panel::kCampaign) {
+    lines = {"Enter paints a map, F1 the keys", s.campaign && !(*s.campaign == s.savedCampaign)
+                                                   ? "The campaign is unsaved: Ctrl S"
+                                                   : "Esc leaves the editor"};
+  } else {
+    lines = {StatusLine(s), SecondStatusLine(s)};
+  }
+  for (std::string& line : lines) line = line.substr(0, kBannerGlyphs);
+  return lines;
+}
 
 std::optional<Cell> CellAtPixel(int x, int y) {
   if (x < kMapLeft || y < kMapTop) return std::nullopt;

@@ -4,6 +4,8 @@
 // panels, the banner's two lines and the open panel over the map.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/editor_session.h"
 
@@ -26,6 +28,10 @@ std::optional<int> PaletteEntryAtPixel(int x, int y);
 // The map's cells, start letters and looks put into the game, so that the game's own
 // code can draw them (and play them).
 void PutMapIntoGame(Game& g, const Grid& grid);
+
+// The banner's two lines, each of at most 38 characters: the line being typed, or the
+// message (wrapped onto the second line when it is long), or the status.
+std::vector<std::string> BannerLines(const Game& g, const Session& s);
 
 // Composes the whole picture in the screen buffer; shows nothing.
 void DrawEditor(Game& g, Session& s);
