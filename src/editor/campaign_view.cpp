@@ -312,19 +312,18 @@ std::vector<std::string> HelpText(const Session& s) {
             "Delete: take it out",        "T: the campaign's title",    "N: a new campaign",
             "Ctrl S: save the campaign",  "Esc: leave the editor",      "F1: this help"};
   }
-  return {"Arrows: move   Shift: mark",     "Letters, Space: place a code",
-          "Shift 4: $  Shift 8: start",     "Shift 1: barrier  /: unseen",
-          "Alt and a code: choose only",    "Tab: palette  Enter: place",
-          "Enter on a mark: fill it",       "Mouse: paint, Shift drag or",
-          "right drag: mark, right: pick",  "Ctrl Z, Y: undo, redo",
-          "Ctrl C, V: copy, paste",         "Ctrl F: fill  Ctrl R: outline",
-          "Ctrl S: save  Ctrl A: save as",  "G: grid  F2: next tileset",
-          "F3: the section's settings",     "F4: findings  F5: test play",
-          "Esc: back, or leave",            "Left panel: arrows, magic,",
-          "treasure, keys to pick up",      "Right: orcs, trolls, starts,",
-          "doors, final doors, items,",     "hazards on the map"};
+  return {"Arrows: move  Shift: mark",   "Letters, Space: place code",  "Shift 4: $  Shift 8: start",
+          "Shift 1: barrier  /: unseen", "Alt and a code: choose it",   "Tab: palette  Enter: place",
+          "Enter on a mark: fill it",    "Left button: paint",          "Right button: pick a code",
+          "Right or Shift drag: mark",   "Ctrl Z, Y: undo, redo",       "Ctrl C, V: copy, paste",
+          "Ctrl F: fill  R: outline",    "Ctrl S: save  A: save as",    "G: grid  F2: next tileset",
+          "F3: the section's settings",  "F4: findings  F5: test play", "Esc: back, or leave",
+          "Left panel: arrows, magic,",  "treasure, keys to pick up",   "Right: orcs, trolls, starts,",
+          "doors, final doors, items,",  "hazards on the map"};
 }
 
 int HelpLines(const Session& s) { return static_cast<int>(HelpText(s).size()); }
+
+int HelpLinesShown() { return 11; }
 
 }  // namespace runeward::editor

@@ -37,6 +37,8 @@ std::vector<std::string> CampaignLines(const Session& s);
 void OpenHelp(Session& s);
 std::vector<std::string> HelpText(const Session& s);
 int HelpLines(const Session& s);
+// As many as the panel shows at once; Up and Down scroll the rest.
+int HelpLinesShown();
 
 }  // namespace runeward::editor
 

@@ -262,7 +262,7 @@ void HandleLeaveKeys(Game& g, Session& s) {
 
 void HandleHelpKeys(Game& g, Session& s) {
   if (Repeats(g, s, key::kUp)) s.panelRow = std::max(0, s.panelRow - 1);
-  if (Repeats(g, s, key::kDown)) s.panelRow = std::min(HelpLines(s) - 1, s.panelRow + 1);
+  if (Repeats(g, s, key::kDown)) s.panelRow = std::min(std::max(0, HelpLines(s) - HelpLinesShown()), s.panelRow + 1);
   if (Pressed(g, s, key::kF1) || Pressed(g, s, key::kEsc) || Pressed(g, s, key::kEnter)) {
     s.panel = s.helpFrom;
   }

@@ -39,7 +39,7 @@ constexpr int kListTop = kMapTop + 16, kLineStep = 9, kListLines = 9;
 // The findings: fewer lines, and below them the chosen one whole.
 constexpr int kFindingLines = 7, kDetailLines = 4;
 constexpr int kLineGlyphs = 29;
-constexpr int kHelpLines = 12;
+constexpr int kHelpLines = 11;
 
 std::string CampaignTitle(const Session& s) {
   if (!s.campaign) return "";
@@ -387,9 +387,12 @@ void DrawEditor(Game& g, Session& s) {
       DrawList(g, s.custom() ? "For test plays: Left, Right" : "Section: Left, Right change",
                SettingsLines(g, s), s.panelRow);
       break;
-    case Panel::kHelp:
-      DrawList(g, "Keys: Up, Down, F1 back", HelpText(s), s.panelRow, kHelpLines);
+    case Panel::kHelp: {
+      const std::vector<std::string> help = HelpText(s);
+      const auto from = help.begin() + std::min<long>(s.panelRow, static_cast<long>(help.size()));
+      DrawList(g, "Keys: Up, Down, F1 back", std::vector<std::string>(from, help.end()), -1, HelpLinesShown());
       break;
+    }
     case Panel::kCampaign:
       DrawList(g, CampaignTitle(s), CampaignLines(s), s.campaignRow, kHelpLines);
       break;
