@@ -453,7 +453,11 @@ bool SaveMap(Game& g, Session& s) {
     return false;
   }
   s.message = "Saved " + s.place.name + ".dat";
-  if (s.campaign && s.section >= 0) s.message += " and its section, map " + std::to_string(s.section + 1);
+  if (s.custom() && s.listed) {
+    s.message += ", listed in custom.txt";
+  } else if (s.campaign && s.section >= 0) {
+    s.message += " and its section, map " + std::to_string(s.section + 1);
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/bundled_data.h"
+#include "support/editor_runs.h"
 #include "support/run_program.h"
 #include "support/test_game.h"
 
