@@ -68,6 +68,10 @@ void DumpSession(const Game& g, const Session& s, nlohmann::ordered_json& out) {
                                                 : nlohmann::ordered_json(ByteText(s.entry.text))},
       {"under", ByteText(std::string(1, s.map.At(s.cursor.x, s.cursor.y)))},
       {"grid", s.grid},
+      {"refused", [&s] {
+         EditorMap trial = s.map;
+         return trial.Place(s.cursor, s.code).refused;
+       }()},
       {"findingCount", s.findingCount},
       {"listed", s.listed},
   };

@@ -343,6 +343,7 @@ void HandleMouse(Game& g, Session& s) {
     s.rectangleDrag = true;
     s.rectangleByRight = rightDown;
     s.lastPointed = cell;
+    return;
   } else if (s.rectangleDrag) {
     if (moved) {
       const Cell at = cell ? *cell : ClampedCellAtPixel(p.x, p.y);

@@ -353,5 +353,64 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The keys and mouse that authors asked for: each script from a new custom map (the
+// cursor on the start at (1, 1)), and what the editor holds afterwards.
+struct KeyCase {
+  const char* name;
+  std::string script;
+  std::function<void(const nlohmann::json& editor)> holds;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorKeys : public CampaignEditorTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EditorKeys, DoWhatTheHelpSays) {
+  const auto result = Run({"--edit", "custom/new.dat"}, "idle\n" + GetParam().script);
+  ASSERT_EQ(result.status, 0) << result.err;
+  GetParam().holds(Dump()["editor"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditorKeys,
+    ::testing::Values(
+        KeyCase{"ShiftOnePlacesABarrier", "tap Right\n" + Shifted("1"),
+                [](const nlohmann::json& e) { EXPECT_EQ(e["rows"][1].get<std::string>().substr(0, 3), "w*!"); }},
+        KeyCase{"AltChoosesACodeWithoutPlacingIt", "tap Right\n" + Alt("tap D\n"),
+                [](const nlohmann::json& e) {
+                  EXPECT_EQ(e["code"], "d");
+                  EXPECT_EQ(e["undo"], 0);
+                  EXPECT_EQ(e["under"], " ");
+                }},
+        KeyCase{"GShowsTheGrid", "tap G\n", [](const nlohmann::json& e) { EXPECT_EQ(e["grid"], true); }},
+        KeyCase{"TheRightButtonDraggedMarksARectangleThatEnterFills",
+                "mouse " + Pixel(3, 3) + "\nbutton right down\nframes 1\nmouse " + Pixel(5, 4) +
+                    "\nframes 1\nbutton right up\nframes 1\n" + Alt("tap K\n") + "tap Enter\n",
+                [](const nlohmann::json& e) {
+                  EXPECT_EQ(e["rows"][3].get<std::string>().substr(2, 5), " kkk ");
+                  EXPECT_EQ(e["rows"][4].get<std::string>().substr(2, 5), " kkk ");
+                  EXPECT_EQ(e["undo"], 1) << "the fill alone";
+                }},
+        KeyCase{"ShiftAndTheLeftButtonMarkToo",
+                "mouse " + Pixel(3, 3) + "\npress Shift\nbutton left down\nframes 1\nmouse " + Pixel(4, 5) +
+                    "\nframes 1\nbutton left up\nrelease Shift\nframes 1\n",
+                [](const nlohmann::json& e) {
+                  EXPECT_EQ(e["marked"], true);
+                  EXPECT_EQ(e["undo"], 0) << "marking paints nothing";
+                }},
+        KeyCase{"AMonsterTooManyIsShownRefusedBeforeItIsPlaced",
+                [] {
+                  std::string s = "tap Down\ntap Down\n";
+                  for (int i = 0; i < 20; ++i) s += "tap P\ntap Right\n";
+                  return s;
+                }(),
+                [](const nlohmann::json& e) {
+                  EXPECT_EQ(e["monsters"], 20);
+                  EXPECT_EQ(e["refused"], true);
+                }},
+        KeyCase{"F1ShowsTheKeys", "tap F1\n",
+                [](const nlohmann::json& e) { EXPECT_EQ(e["panel"], "help"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace runeward
