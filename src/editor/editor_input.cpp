@@ -16,6 +16,7 @@
 #include "platform/input_script.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
+#include "screens/font.h"
 
 namespace runeward::editor {
 
@@ -476,8 +477,16 @@ std::vector<MapFinding> FindingsOfMap(Game& g, const Session& s) {
   std::vector<MapFinding> findings = FindProblems(s.place.name + ".dat", s.map.grid(), g.objective);
   if (!s.custom()) {
     for (MapFinding& f : SectionFindings(g.files, s.place.directory, g)) findings.push_back(std::move(f));
+    for (MapFinding& f : ScriptFindings(g.files, s.place.directory)) findings.push_back(std::move(f));
   }
   for (const MapFinding& f : s.fileFindings) findings.push_back(f);
+  // The checker writes for a terminal; the list shows what the game's font can draw.
+  for (MapFinding& f : findings) {
+    for (char& c : f.message) {
+      if (c == ' ' || GlyphIndex(c) >= 0) continue;
+      c = c == '"' ? '\'' : c == ';' ? ',' : c == '[' ? '(' : c == ']' ? ')' : '?';
+    }
+  }
   return findings;
 }
 

@@ -49,4 +49,17 @@ std::vector<MapFinding> SectionFindings(Files& files, const std::string& directo
   return findings;
 }
 
+std::vector<MapFinding> ScriptFindings(Files& files, const std::string& directory) {
+  const std::string script = directory + "\\local.dat";
+  std::vector<MapFinding> findings;
+  if (files.FileExists(script) == 0) return findings;
+  std::vector<tools::Finding> found;
+  tools::ParseCampaignScript(files, script, found);
+  for (const tools::Finding& f : found) {
+    findings.push_back({"local.dat:" + std::to_string(f.line) + ": " + f.message, std::nullopt,
+                        f.severity == tools::Severity::kError});
+  }
+  return findings;
+}
+
 }  // namespace runeward::editor

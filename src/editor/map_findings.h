@@ -26,4 +26,8 @@ std::vector<MapFinding> FindProblems(const std::string& file, const Grid& grid,
 // lost map or a map picture that the folder lacks, an objective the game does not know.
 std::vector<MapFinding> SectionFindings(Files& files, const std::string& directory, const GameState& section);
 
+// What the checker finds in the folder's script as it is saved (keys it does not know,
+// sections out of order or never closed), each with its line.
+std::vector<MapFinding> ScriptFindings(Files& files, const std::string& directory);
+
 }  // namespace runeward::editor

@@ -326,6 +326,21 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_NE(Message(t).find("8 letters"), std::string::npos) << Message(t);
                     EXPECT_FALSE(fs::exists(t.data / "custom" / "abcdefghijkl.dat"));
                   }},
+        // F4 lists what the checker finds in the script too, drawn with the font's glyphs.
+        FaultCase{"F4ListsTheScriptsFindings",
+                  {{"camp/local.dat", "[MAP1]\r\nfilename, one\r\ncolour, red\r\n[/MAP1]\r\n"},
+                   {"camp/one.dat", Rows(Walled(15), "\r\n")},
+                   {"camp/gui.bsp", "@tutorial/gui.bsp"}, {"camp/dungeon.bsp", "@tutorial/dungeon.bsp"}},
+                  {"--edit", "camp/one.dat"},
+                  "idle\ntap F4\n",
+                  [](const CampaignEditorTest& t, const testing::ProgramResult& r) {
+                    ASSERT_EQ(r.status, 0) << r.err;
+                    const auto editor = t.Dump()["editor"];
+                    EXPECT_EQ(editor["panel"], "findings");
+                    EXPECT_EQ(editor["findingCount"], 5)
+                        << "no monsters to kill, no pictures for the ends, the unknown key and its value";
+                    EXPECT_EQ(editor["findings"], editor["findingCount"]);
+                  }},
         // D14: rows too many or too few, and two starts, are named on opening.
         FaultCase{"D14EighteenRows",
                   {{"custom/long.dat", Rows(Walled(18), "\r\n")}},
