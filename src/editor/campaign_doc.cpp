@@ -220,6 +220,25 @@ std::string CreateCampaign(Files& files, const std::string& directory, const std
   return {};
 }
 
+std::string CopyCampaign(Files& files, Campaign& campaign, const std::string& directory) {
+  if (std::string problem = NameProblem(directory); !problem.empty()) return problem;
+  if (Lower(directory) == "custom" || Lower(directory) == "empty" || Lower(directory) == kDefaults)
+    return "The name " + directory + " is the game's own";
+  std::error_code ec;
+  if (std::filesystem::exists(files.HostPath(directory), ec)) return "A folder " + directory + " exists";
+  if (CampaignEntries(files).size() >= kMostCampaigns) return "The campaign list is full";
+  std::filesystem::create_directory(files.HostPath(directory), ec);
+  if (ec) throw FileError("Path/File access error", directory);
+  for (const auto& entry : std::filesystem::directory_iterator(files.HostPath(campaign.directory), ec)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    files.WriteWholeFile(directory + "\\" + name, Bytes(ReadAll(files, campaign.directory + "\\" + name)));
+  }
+  campaign.directory = directory;
+  SaveCampaign(files, campaign);
+  return {};
+}
+
 Section NewSection(const Campaign& campaign, size_t before, const std::string& name) {
   Section section;
   if (!campaign.maps.empty()) {

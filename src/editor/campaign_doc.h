@@ -56,6 +56,11 @@ std::string TitleProblem(const std::string& title);
 // FileError; refuses (with the reason) a folder that exists or a full campaign list.
 std::string CreateCampaign(Files& files, const std::string& directory, const std::string& title);
 
+// Saves the campaign as a new one in another folder: every file of its folder copied,
+// its script and its own line in global.dat written there (the old campaign stays as it
+// was saved). Refuses as CreateCampaign does; throws FileError.
+std::string CopyCampaign(Files& files, Campaign& campaign, const std::string& directory);
+
 // The section a new map gets: the look of the map before it (or the defaults of a new
 // campaign), its own file name, killer, no weather.
 Section NewSection(const Campaign& campaign, size_t before, const std::string& name);

@@ -98,6 +98,19 @@ void TakeEntry(Game& g, Session& s) {
       SaveMap(g, s);
       return;
     }
+    case Entry::kCampaignAs: {
+      Campaign copy = *s.campaign;
+      try {
+        problem = CopyCampaign(g.files, copy, text);
+      } catch (const FileError& e) {
+        problem = "Not saved: " + e.name();
+      }
+      if (!problem.empty()) return refuse(problem);
+      s.entry = {};
+      OpenCampaign(g, s, text);
+      s.message = "Saved as the campaign " + text;
+      return;
+    }
     case Entry::kNewCustom: break;
   }
   s.entry = {};
@@ -218,6 +231,9 @@ void HandleCampaignKeys(Game& g, Session& s) {
   const int n = MapCount(s);
   if (Ctrl(g)) {
     if (Pressed(g, s, Letter('s'))) SaveWholeCampaign(g, s);
+    if (Pressed(g, s, Letter('a')) && !s.campaign->IsCustom()) {
+      BeginEntry(s, Entry::kCampaignAs, "Save the campaign as the folder:", "");
+    }
     return;
   }
   if (Repeats(g, s, key::kUp)) {
@@ -310,7 +326,7 @@ std::vector<std::string> HelpText(const Session& s) {
     return {"Up, Down: choose a map",     "Shift Up, Down: move it",    "Enter: paint the map",
             "A: add a map at the end",    "I: insert one before it",    "R: rename its file",
             "Delete: take it out",        "T: the campaign's title",    "N: a new campaign",
-            "Ctrl S: save the campaign",  "Esc: leave the editor",      "F1: this help"};
+            "Ctrl S: save the campaign",  "Ctrl A: save it as another", "Esc: leave the editor"};
   }
   return {"Arrows: move  Shift: mark",   "Letters, Space: place code",  "Shift 4: $  Shift 8: start",
           "Shift 1: barrier  /: unseen", "Alt and a code: choose it",   "Tab: palette  Enter: place",

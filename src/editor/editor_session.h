@@ -20,7 +20,7 @@ namespace runeward::editor {
 enum class Panel { kNone, kPalette, kSettings, kFindings, kAskToLeave, kHelp, kCampaign };
 
 // A line of text being typed, and what it is for.
-enum class Entry { kNone, kNewFolder, kNewTitle, kTitle, kAddMap, kInsertMap, kRenameMap, kSaveAs, kNewCustom };
+enum class Entry { kNone, kNewFolder, kNewTitle, kTitle, kAddMap, kInsertMap, kRenameMap, kSaveAs, kNewCustom, kCampaignAs };
 struct TextEntry {
   Entry purpose = Entry::kNone;
   std::string prompt;

@@ -142,6 +142,24 @@ TEST(CampaignFiles, ANewCampaignIsRefusedWithItsReason) {
   EXPECT_NE(CreateCampaign(t.game.files, "more", "More").find("full"), std::string::npos);
 }
 
+TEST(CampaignFiles, SavedAsAnotherFolderTheOldCampaignStaysAsSaved) {
+  TestGame t;
+  t.Write("global.dat", "camp, The Camp\r\n");
+  t.Write("camp/one.dat", "rows");
+  t.Write("camp/gui.bsp", "frame");
+  t.Write("camp/local.dat", ScriptText({Look("one")}));
+  Campaign campaign = LoadCampaign(t.game.files, "camp");
+  campaign.maps.push_back(Look("two"));  // an unsaved change goes with the copy
+  EXPECT_EQ(CopyCampaign(t.game.files, campaign, "camp"), "A folder camp exists");
+  EXPECT_EQ(CopyCampaign(t.game.files, campaign, "copy"), "");
+  EXPECT_EQ(campaign.directory, "copy");
+  EXPECT_EQ(t.Read("copy/one.dat"), "rows");
+  EXPECT_EQ(t.Read("copy/gui.bsp"), "frame");
+  EXPECT_EQ(t.Read("copy/local.dat"), ScriptText({Look("one"), Look("two")}));
+  EXPECT_EQ(t.Read("camp/local.dat"), ScriptText({Look("one")}));
+  EXPECT_EQ(t.Read("global.dat"), "camp, The Camp\r\ncopy, The Camp\r\n");
+}
+
 TEST(CustomList, PublishingKeepsTheTilesetsAndTheOrder) {
   TestGame t;
   t.Write("custom/custom.txt", "arena\r\nmaze\r\n--------\r\ndungeon\r\nforest\r\n--------\r\n");
