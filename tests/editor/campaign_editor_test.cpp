@@ -55,18 +55,7 @@ int Presses(const std::string& script) {
   return n;
 }
 
-struct CampaignEditorTest : testing::BundledDataTest {
-  testing::ProgramResult Run(const std::vector<std::string>& args, const std::string& script) {
-    WriteFile(dir, "input.txt", script);
-    std::vector<std::string> all = {"--data", data.string(), "--seed", "5", "--script",
-                                    (dir / "input.txt").string(), "--dump", (dir / "dump.json").string()};
-    all.insert(all.end(), args.begin(), args.end());
-    return testing::RunProgram(dir, all);
-  }
-  nlohmann::json Dump(const std::string& name = "dump.json") const {
-    return nlohmann::json::parse(ReadFile(dir / name));
-  }
-  std::string DumpAt(const std::string& name) const { return "dump " + (dir / name).string() + "\n"; }
+struct CampaignEditorTest : testing::ScriptedRunTest {
   // runeward-check --strict on the data directory; its output on failure.
   std::string Check() const {
     const std::string command = std::string(RUNEWARD_CHECK_BINARY) + " --strict " +
