@@ -40,7 +40,35 @@ cell() { echo "$((39 + 8 * $1)) $((43 + 8 * $2))"; }
 "$build/src/runeward" --data "$work/data" --seed 3 --edit tutorial/new.dat \
   --script "$work/paint.txt" >/dev/null
 
-for name in editor editor-palette; do
+# The campaign view of a new campaign with three maps, then F1 on a map of it.
+typed() {
+  local text=$1 i c
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    case $c in
+      " ") echo "tap Space" ;;
+      [A-Z]) echo "press Shift"; echo "tap $c"; echo "release Shift" ;;
+      *) echo "tap ${c^^}" ;;
+    esac
+  done
+  echo "tap Enter"
+}
+{
+  echo idle
+  typed "The Three Gates"
+  echo "tap A"; typed cave
+  echo "tap A"; typed ford
+  echo "tap A"; typed tower
+  echo "tap Up"
+  echo "screen $work/editor-campaign.png"
+  echo "tap Enter"; echo "tap F1"
+  echo "screen $work/editor-help.png"
+} >"$work/campaign.txt"
+"$build/src/runeward" --data "$work/data" --seed 3 --edit gates \
+  --script "$work/campaign.txt" >/dev/null || true
+rm -rf "$work/data/gates"
+
+for name in editor editor-palette editor-campaign editor-help; do
   convert "$work/$name.png" -scale 300% -strip -define png:exclude-chunks=date,time "$out/$name.png"
 done
 echo "screenshots written to $out"

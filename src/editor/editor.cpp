@@ -7,6 +7,8 @@
 #include <set>
 
 #include "campaign/campaign_files.h"
+#include "editor/campaign_view.h"
+#include "flow/campaign_list.h"
 #include "editor/editor_input.h"
 #include "editor/editor_session.h"
 #include "editor/editor_view.h"
@@ -30,6 +32,8 @@ const char* PanelName(Panel panel) {
     case Panel::kSettings: return "settings";
     case Panel::kFindings: return "findings";
     case Panel::kAskToLeave: return "leave";
+    case Panel::kHelp: return "help";
+    case Panel::kCampaign: return "campaign";
   }
   return "map";
 }
@@ -40,6 +44,13 @@ void DumpSession(const Game& g, const Session& s, nlohmann::ordered_json& out) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const std::string& row : s.map.grid()) rows.push_back(ByteText(row));
   // Every text as the state dump writes the game's own: a map may hold any byte.
+  nlohmann::ordered_json campaign = nullptr;
+  if (s.campaign) {
+    nlohmann::ordered_json maps = nlohmann::ordered_json::array();
+    for (const Section& section : s.campaign->maps) maps.push_back(ByteText(section.mapFileName));
+    campaign = {{"directory", s.campaign->directory}, {"title", ByteText(s.campaign->title)},
+                {"maps", maps}, {"chosen", s.campaignRow}, {"section", s.section}};
+  }
   out = {
       {"file", ByteText(s.place.dosPath)},
       {"cursorX", s.cursor.x},
@@ -56,6 +67,17 @@ void DumpSession(const Game& g, const Session& s, nlohmann::ordered_json& out) {
       {"monsters", CountMonsters(s.map.grid())},
       {"findings", s.findings.size()},
       {"rows", rows},
+      {"campaign", campaign},
+      {"entry", s.entry.purpose == Entry::kNone ? nlohmann::ordered_json(nullptr)
+                                                : nlohmann::ordered_json(ByteText(s.entry.text))},
+      {"under", ByteText(std::string(1, s.map.At(s.cursor.x, s.cursor.y)))},
+      {"grid", s.grid},
+      {"refused", [&s] {
+         EditorMap trial = s.map;
+         return trial.Place(s.cursor, s.code).refused;
+       }()},
+      {"findingCount", s.findingCount},
+      {"listed", s.listed},
   };
 }
 
@@ -82,44 +104,27 @@ void LookOfCustomMap(Game& g, Session& s, const std::string& tileset) {
   g.screenLost = "loser1";
 }
 
-// A campaign's map: the look of its section in the script, or, for a map the script
-// does not play yet, the tileset and pictures of its last section.
-void LookOfCampaignMap(Game& g, Session& s) {
-  std::vector<tools::Finding> ignored;
-  const std::string script = s.place.directory + "\\local.dat";
-  std::vector<tools::MapSettings> sections;
-  if (g.files.FileExists(script) == 1) sections = tools::ParseCampaignScript(g.files, script, ignored);
-  const tools::MapSettings* chosen = sections.empty() ? nullptr : &sections.back();
-  bool found = false;
-  for (const tools::MapSettings& section : sections) {
-    AddTileset(s, section.tilesetName);
-    if (!found && SameName(section.mapFileName, s.place.name)) {
-      chosen = &section;
-      found = true;
-    }
-  }
-  if (chosen) {
-    g.tilesetName = chosen->tilesetName;
-    g.screenWon = chosen->screenWon;
-    g.screenLost = chosen->screenLost;
-    if (found) {
-      g.objective = chosen->objective;
-      g.night = chosen->night;
-      g.cloudy = chosen->cloudy;
-      g.rainy = chosen->rainy;
-      g.orcGhost = chosen->orcGhost;
-      g.trollGhost = chosen->trollGhost;
-      g.orcLightenUp = chosen->orcLightenUp;
-      g.trollLightenUp = chosen->trollLightenUp;
-      g.mapPicture = chosen->mapPicture;
-    }
-  }
-  // Every other whole-screen picture of the folder that is no frame or end picture.
+}  // namespace
+
+void CustomLook(Game& g, Session& s, const std::string& tileset) {
+  LookOfCustomMap(g, s, tileset);
+  g.tilesetName = s.tilesets.empty() ? tileset : s.tilesets[0];
+  g.objective = g.objective.empty() ? "killer" : g.objective;
+}
+
+// The tilesets F2 cycles: those of the campaign's sections, then every other whole-screen
+// picture of the folder that is no frame or end picture.
+void FindTilesets(Game& g, Session& s) {
   std::set<std::string> others = {"gui", "highscr", "tempscrn"};
-  for (const tools::MapSettings& section : sections) {
-    others.insert(Lower(WithoutTrailingBlanks(section.screenWon)));
-    others.insert(Lower(WithoutTrailingBlanks(section.screenLost)));
+  if (s.campaign) {
+    for (const Section& section : s.campaign->maps) {
+      AddTileset(s, section.tilesetName);
+      others.insert(Lower(WithoutTrailingBlanks(section.screenWon)));
+      others.insert(Lower(WithoutTrailingBlanks(section.screenLost)));
+    }
   }
+  others.insert("won");
+  others.insert("lost");
   std::error_code ec;
   std::vector<std::string> pictures;
   for (const auto& entry : std::filesystem::directory_iterator(g.files.HostPath(s.place.directory), ec)) {
@@ -130,6 +135,50 @@ void LookOfCampaignMap(Game& g, Session& s) {
   }
   std::sort(pictures.begin(), pictures.end());
   for (const std::string& name : pictures) AddTileset(s, name);
+}
+
+void LoadMapIntoSession(Game& g, Session& s, const std::string& dosPath) {
+  s.place = PlaceOfMap(dosPath);
+  std::string note;
+  s.fileFindings.clear();
+  const Grid grid = ReadMapGrid(g.files, s.place.dosPath, note, &s.fileFindings);
+  s.map = EditorMap(grid);
+  s.saved = g.files.FileExists(s.place.dosPath) == 1 ? grid : Grid{};
+  s.message = note;
+  s.markAnchor.reset();
+  s.composedFrom.clear();
+  s.findingCount = 0;
+  s.checkedFor.clear();
+  g.campaignDir = s.place.directory;
+  g.mapFileName = s.place.name;
+  for (int y = 0; y < kMapHeight; ++y) {
+    for (int x = 0; x < kMapWidth; ++x) {
+      if (grid[y][x] == kStartCode) s.cursor = {x, y};
+    }
+  }
+}
+
+namespace {
+
+// A campaign's map: the look of its section in the script, or, for a map the script
+// does not play yet, the tileset and pictures of its last section.
+void LookOfCampaignMap(Game& g, Session& s) {
+  s.campaign = LoadCampaign(g.files, s.place.directory);
+  s.savedCampaign = *s.campaign;
+  const std::vector<Section>& sections = s.campaign->maps;
+  s.section = -1;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (s.section < 0 && SameName(sections[i].mapFileName, s.place.name)) s.section = static_cast<int>(i);
+  }
+  if (s.section >= 0) {
+    CopySection(sections[s.section], g);
+  } else if (!sections.empty()) {
+    g.tilesetName = sections.back().tilesetName;
+    g.screenWon = sections.back().screenWon;
+    g.screenLost = sections.back().screenLost;
+  }
+  g.mapFileName = s.place.name;
+  FindTilesets(g, s);
   if (WithoutTrailingBlanks(g.tilesetName).empty() && !s.tilesets.empty()) g.tilesetName = s.tilesets[0];
 }
 
@@ -181,25 +230,49 @@ void RunSession(Game& g, Session& s) {
 
 // Sets the session up for the map file; the look comes from its folder.
 void OpenMap(Game& g, Session& s, const std::string& path, const std::string& tileset) {
-  s.place = PlaceOfMap(path);
-  if (s.place.directory.empty() || s.place.directory.find('\\') != std::string::npos) {
-    ShowErrorScreen(g, "The map to edit must lie in a campaign's folder or in custom.");
-    FatalStop(g);
-  }
-  std::string note;
-  const Grid grid = ReadMapGrid(g.files, s.place.dosPath, note);
-  s.map = EditorMap(grid);
-  s.saved = g.files.FileExists(s.place.dosPath) == 1 ? grid : Grid{};
-  s.message = note;
-  g.campaignDir = s.place.directory;
-  g.mapFileName = s.place.name;
-  if (Lower(s.place.directory) == "custom") {
-    LookOfCustomMap(g, s, tileset);
-    g.tilesetName = s.tilesets.empty() ? tileset : s.tilesets[0];
+  LoadMapIntoSession(g, s, path);
+  if (s.custom()) {
+    CustomLook(g, s, tileset);
+    for (const std::string& name : CustomMapNames(g.files)) {
+      if (SameName(name, s.place.name)) s.listed = s.savedListed = true;
+    }
   } else {
     LookOfCampaignMap(g, s);
   }
-  // A folder the editor cannot show a map of: said on the game's error screen.
+  RequireLook(g, s);
+  if (g.objective == "door") g.objective = "final_door";
+  if (g.objective.empty()) g.objective = "killer";
+}
+
+// What the player named as the thing to edit: a folder inside the data (a campaign), or
+// a map file in a campaign's folder or in custom, ".dat" added when it has no extension.
+// Anything else is refused on the game's error screen.
+std::string PlaceToEdit(Game& g, const std::string& path, bool& campaign) {
+  std::string dos = path;
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
+  }
+  while (dos.ends_with("\\")) dos.pop_back();
+  const bool outside = dos.empty() || dos[0] == '\\' || dos.find(':') != std::string::npos ||
+                       dos == ".." || dos.starts_with("..\\") || dos.find("\\..") != std::string::npos ||
+                       dos == "." || dos.starts_with(".\\");
+  const size_t slash = dos.find('\\');
+  campaign = slash == std::string::npos && !dos.ends_with(".dat");
+  if (outside || (slash != std::string::npos && dos.find('\\', slash + 1) != std::string::npos) ||
+      (!campaign && slash == std::string::npos)) {
+    ShowErrorScreen(g, "The map to edit must lie in a campaign's folder or in custom.");
+    FatalStop(g);
+  }
+  if (campaign) return dos;
+  const size_t dot = dos.rfind('.');
+  if (dot == std::string::npos || dot < slash) dos += ".dat";
+  return dos;
+}
+
+}  // namespace
+
+// A folder the editor cannot show a map of: said on the game's error screen.
+void RequireLook(Game& g, Session& s) {
   if (WithoutTrailingBlanks(g.tilesetName).empty()) {
     ShowErrorScreen(g, "The folder '" + s.place.directory + "' has no tileset to edit with.");
     FatalStop(g);
@@ -208,22 +281,25 @@ void OpenMap(Game& g, Session& s, const std::string& path, const std::string& ti
     ShowErrorScreen(g, "The folder '" + s.place.directory + "' has no frame picture gui.bsp.");
     FatalStop(g);
   }
-  if (g.objective == "door") g.objective = "final_door";
-  if (g.objective.empty()) g.objective = "killer";
-  for (int y = 0; y < kMapHeight; ++y) {
-    for (int x = 0; x < kMapWidth; ++x) {
-      if (grid[y][x] == kStartCode) s.cursor = {x, y};
-    }
-  }
 }
-
-}  // namespace
 
 void EditMapFile(Game& g, const std::string& path) {
   PrepareGame(g, "");
   g.objective = "killer";
   auto s = std::make_unique<Session>();
-  OpenMap(g, *s, path, "");
+  bool campaign = false;
+  const std::string place = PlaceToEdit(g, path, campaign);
+  if (campaign) {
+    OpenCampaign(g, *s, place);
+  } else {
+    OpenMap(g, *s, place, "");
+  }
+  RunSession(g, *s);
+}
+
+void EditCampaign(Game& g, const std::string& directory) {
+  auto s = std::make_unique<Session>();
+  OpenCampaign(g, *s, directory);
   RunSession(g, *s);
 }
 
@@ -231,25 +307,40 @@ void EditMapFile(Game& g, const std::string& path) {
 
 namespace runeward {
 
-void EditCustomMap(Game& g, const std::string& map, const std::string& tileset) {
+namespace {
+
+// Runs the editor and puts the game's state back as it was.
+template <typename F>
+void EditAndRestore(Game& g, F edit) {
   const GameState state = g;
   const MapGrid grid = g.mapGrid;
   const MonsterTable monsters = g.monsterTable;
   const auto tiles = g.tileSheet;
   const auto burst = g.burstImage;
   const auto fastMode = g.fastModeImage;
-  {
-    auto s = std::make_unique<editor::Session>();
-    editor::OpenMap(g, *s, "custom\\" + WithoutTrailingBlanks(map) + ".dat",
-                    WithoutTrailingBlanks(tileset));
-    editor::RunSession(g, *s);
-  }
+  edit();
   static_cast<GameState&>(g) = state;
   g.mapGrid = grid;
   g.monsterTable = monsters;
   g.tileSheet = tiles;
   g.burstImage = burst;
   g.fastModeImage = fastMode;
+}
+
+}  // namespace
+
+void EditCustomMap(Game& g, const std::string& map, const std::string& tileset) {
+  EditAndRestore(g, [&] {
+    auto s = std::make_unique<editor::Session>();
+    editor::OpenMap(g, *s, "custom\\" + WithoutTrailingBlanks(map) + ".dat", WithoutTrailingBlanks(tileset));
+    editor::RunSession(g, *s);
+  });
+}
+
+void EditCampaignOfSelector(Game& g, const std::string& directory) {
+  EditAndRestore(g, [&] { editor::EditCampaign(g, directory); });
+  // The editor may have added a campaign: the selector lists them anew.
+  LoadCampaignList(g);
 }
 
 }  // namespace runeward

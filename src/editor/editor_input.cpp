@@ -1,9 +1,12 @@
 #include "editor/editor_input.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
+#include "editor/campaign_view.h"
+#include "editor/editor_keys.h"
 #include "editor/editor_view.h"
 #include "editor/map_codes.h"
 #include "editor/settings_panel.h"
@@ -13,39 +16,14 @@
 #include "program/input_script.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
+#include "graphics/font.h"
 
 namespace runeward::editor {
 
 namespace {
 
-namespace key {
-constexpr int kEsc = 1, kFour = 5, kEight = 9, kTab = 15, kEnter = 28, kCtrl = 29, kLeftShift = 42,
-              kRightShift = 54, kSlash = 53, kPadStar = 55, kSpace = 57, kF2 = 60, kF3 = 61,
-              kF4 = 62, kF5 = 63, kUp = 72, kLeft = 75, kRight = 77, kDown = 80, kDelete = 83;
-}  // namespace key
-
-// Frames a held arrow waits before it repeats, and between repeats.
-constexpr int kRepeatDelay = 20;
-constexpr int kRepeatEvery = 3;
-
 // The codes typed by a letter key of their own.
 constexpr std::string_view kLetterCodes = "wvrtbdykamjifpc";
-
-int Letter(char c) { return *ScanCodeOfKey(std::string(1, c)); }
-
-bool Held(const Game& g, int code) { return g.keyState[code] != 0; }
-bool Pressed(const Game&, const Session& s, int code) {
-  return s.presses[code] != s.pressesBefore[code];
-}
-// Pressed now, or held long enough to repeat.
-bool Repeats(const Game& g, const Session& s, int code) {
-  if (Pressed(g, s, code)) return true;
-  if (g.host.TypesText()) return false;  // a keyboard repeats its keys itself
-  const int held = s.heldFrames[code];
-  return Held(g, code) && held >= kRepeatDelay && (held - kRepeatDelay) % kRepeatEvery == 0;
-}
-bool Shift(const Game& g) { return Held(g, key::kLeftShift) || Held(g, key::kRightShift); }
-bool Ctrl(const Game& g) { return Held(g, key::kCtrl); }
 
 constexpr int kArrows[] = {key::kUp, key::kDown, key::kLeft, key::kRight};
 
@@ -58,6 +36,7 @@ std::optional<char> CodeOfKeys(const Game& g, const Session& s) {
       if (Pressed(g, s, Letter(c))) return c;
     }
     if (Shift(g) && Pressed(g, s, key::kFour)) return '$';
+    if (Shift(g) && Pressed(g, s, key::kOne)) return '!';
     if (Shift(g) && Pressed(g, s, key::kEight)) return '*';
     if (Pressed(g, s, key::kSlash)) return '/';
   }
@@ -97,7 +76,14 @@ void NextTileset(Game& g, Session& s) {
   s.message = "No other tileset here";
 }
 
-void PlaceCode(Session& s, char code) {
+// A code typed: placed at the cursor (floor on a marked area clears it); with Alt held
+// only chosen.
+void PlaceCode(const Game& g, Session& s, char code) {
+  if (Alt(g)) {
+    s.code = code;
+    s.message = "Chosen: " + CodeName(code);
+    return;
+  }
   if (code != ' ') s.code = code;
   if (auto area = s.Marked(); area && code == ' ') {
     Report(s, s.map.FillArea(*area, code));
@@ -128,16 +114,23 @@ void HandleControlKeys(Game& g, Session& s) {
     if (auto area = s.Marked()) {
       Report(s, s.map.Outline(*area, s.code));
     } else {
-      s.message = "Mark the rectangle with Shift+arrows";
+      s.message = "Mark a rectangle first: Shift and arrows, or drag with the right button";
     }
   } else if (Pressed(g, s, Letter('s'))) {
     SaveMap(g, s);
+  } else if (Pressed(g, s, Letter('a'))) {
+    BeginEntry(s, Entry::kSaveAs, "Save the map as (8 letters):", "");
   }
 }
 
+// Escape on the map: back to the campaign's view, or out of the editor; unsaved changes
+// of the map or of its section are asked about first.
 void Leave(Session& s) {
-  if (s.dirty()) {
+  const bool unsaved = s.campaign ? s.mapDirty() || !(*s.campaign == s.savedCampaign) : s.dirty();
+  if (unsaved) {
     s.panel = Panel::kAskToLeave;
+  } else if (s.campaign) {
+    s.panel = Panel::kCampaign;
   } else {
     s.done = true;
   }
@@ -154,8 +147,16 @@ void HandleMapKeys(Game& g, Session& s) {
     const int dy = arrow == key::kUp ? -1 : arrow == key::kDown ? 1 : 0;
     MoveCursor(s, dx, dy, Shift(g));
   }
-  if (auto code = CodeOfKeys(g, s)) PlaceCode(s, *code);
-  if (Pressed(g, s, key::kEnter)) Report(s, s.map.Place(s.cursor, s.code));
+  if (auto code = CodeOfKeys(g, s)) PlaceCode(g, s, *code);
+  if (Pressed(g, s, key::kEnter)) {
+    if (auto area = s.Marked()) {
+      Report(s, s.map.FillArea(*area, s.code));
+    } else {
+      Report(s, s.map.Place(s.cursor, s.code));
+    }
+  }
+  if (Pressed(g, s, Letter('g'))) s.grid = !s.grid;
+  if (Pressed(g, s, key::kF1)) OpenHelp(s);
   if (Pressed(g, s, key::kTab)) {
     s.panel = Panel::kPalette;
     s.panelRow = CodeIndex(s.code);
@@ -166,7 +167,7 @@ void HandleMapKeys(Game& g, Session& s) {
     s.panelRow = 0;
   }
   if (Pressed(g, s, key::kF4)) {
-    s.findings = FindProblems(s.place.name + ".dat", s.map.grid(), g.objective);
+    s.findings = FindingsOfMap(g, s);
     s.panel = Panel::kFindings;
     s.panelRow = 0;
   }
@@ -202,10 +203,10 @@ void HandlePaletteKeys(Game& g, Session& s) {
 
 void HandleSettingsKeys(Game& g, Session& s) {
   if (Repeats(g, s, key::kUp)) s.panelRow = std::max(0, s.panelRow - 1);
-  if (Repeats(g, s, key::kDown)) s.panelRow = std::min(kSettingsRows - 1, s.panelRow + 1);
-  if (Repeats(g, s, key::kLeft)) ChangeSetting(g, s.panelRow, -1);
-  if (Repeats(g, s, key::kRight)) ChangeSetting(g, s.panelRow, 1);
-  if (Pressed(g, s, key::kEnter) && s.panelRow == kAddToScriptRow) AddMapToCampaign(g, s);
+  if (Repeats(g, s, key::kDown)) s.panelRow = std::min(SettingsRows(g, s) - 1, s.panelRow + 1);
+  if (Repeats(g, s, key::kLeft)) ChangeSetting(g, s, s.panelRow, -1);
+  if (Repeats(g, s, key::kRight)) ChangeSetting(g, s, s.panelRow, 1);
+  if (Pressed(g, s, key::kEnter)) EnterOnSetting(g, s, s.panelRow);
   if (Pressed(g, s, key::kF3) || Pressed(g, s, key::kEsc)) s.panel = Panel::kNone;
 }
 
@@ -224,13 +225,47 @@ void HandleFindingsKeys(Game& g, Session& s) {
 }
 
 void HandleLeaveKeys(Game& g, Session& s) {
+  // From a map of a campaign the way out leads back to the campaign's view.
+  const auto leave = [&s] {
+    if (s.campaign) {
+      s.panel = Panel::kCampaign;
+    } else {
+      s.done = true;
+    }
+  };
+  if (s.leavingCampaign) {
+    if (Pressed(g, s, Letter('s')) || Pressed(g, s, key::kEnter)) {
+      try {
+        SaveCampaign(g.files, *s.campaign);
+        s.done = true;
+      } catch (const FileError& e) {
+        s.message = "Not saved: " + e.name();
+      }
+    }
+    if (Pressed(g, s, Letter('d'))) s.done = true;
+    if (s.done || Pressed(g, s, key::kEsc)) {
+      s.panel = Panel::kCampaign;
+      s.leavingCampaign = false;
+    }
+    return;
+  }
   if (Pressed(g, s, Letter('s')) || Pressed(g, s, key::kEnter)) {
-    if (SaveMap(g, s)) s.done = true;
     s.panel = Panel::kNone;
+    if (SaveMap(g, s)) leave();
   } else if (Pressed(g, s, Letter('d'))) {
-    s.done = true;
+    s.panel = Panel::kNone;
+    DiscardChanges(g, s);
+    leave();
   } else if (Pressed(g, s, key::kEsc)) {
     s.panel = Panel::kNone;
+  }
+}
+
+void HandleHelpKeys(Game& g, Session& s) {
+  if (Repeats(g, s, key::kUp)) s.panelRow = std::max(0, s.panelRow - 1);
+  if (Repeats(g, s, key::kDown)) s.panelRow = std::min(std::max(0, HelpLines(s) - HelpLinesShown()), s.panelRow + 1);
+  if (Pressed(g, s, key::kF1) || Pressed(g, s, key::kEsc) || Pressed(g, s, key::kEnter)) {
+    s.panel = s.helpFrom;
   }
 }
 
@@ -238,6 +273,10 @@ void HandleLeaveKeys(Game& g, Session& s) {
 void HandleTypedText(Game& g, Session& s) {
   const std::string typed = std::exchange(g.host.typedWhileHooked, std::string());
   if (Ctrl(g)) return;
+  if (s.entry.purpose != Entry::kNone) {
+    TypeIntoEntry(s, typed);
+    return;
+  }
   for (char c : typed) {
     const auto entry = FindCode(c);
     if (!entry || c == ' ') continue;  // Space is a key of its own
@@ -245,7 +284,7 @@ void HandleTypedText(Game& g, Session& s) {
       s.code = entry->code;
       s.panel = Panel::kNone;
     } else if (s.panel == Panel::kNone) {
-      PlaceCode(s, entry->code);
+      PlaceCode(g, s, entry->code);
     }
   }
 }
@@ -288,21 +327,46 @@ void HandleMouse(Game& g, Session& s) {
     return;
   }
   const std::optional<Cell> cell = CellAtPixel(p.x, p.y);
-  if (cell && (p.x != before.x || p.y != before.y || leftDown || rightDown)) {
+  const bool moved = p.x != before.x || p.y != before.y;
+  // A rectangle is marked while the button it began with stays down.
+  if (s.rectangleDrag && !(s.rectangleByRight ? p.right : p.left)) s.rectangleDrag = false;
+  if (cell && (moved || leftDown || rightDown) && !s.rectangleDrag) {
     s.cursor = *cell;
     s.markAnchor.reset();
   }
+  // The right button, or the left one with Shift, held down marks a rectangle from the
+  // cell it went down on; the right one let go where it went down only picks the code.
   if (rightDown && cell) {
     if (auto entry = FindCode(s.map.At(cell->x, cell->y))) s.code = entry->code;
+  }
+  const bool marks = (rightDown || (leftDown && Shift(g))) && cell;
+  if (marks) {
+    s.rectangleDrag = true;
+    s.rectangleByRight = rightDown;
+    s.lastPointed = cell;
+    return;
+  } else if (s.rectangleDrag) {
+    if (moved) {
+      const Cell at = cell ? *cell : ClampedCellAtPixel(p.x, p.y);
+      if (!(at == *s.lastPointed) || s.markAnchor) {
+        s.markAnchor = *s.lastPointed;
+        s.cursor = at;
+      }
+    }
+    return;
   }
   if (leftDown && cell) {
     s.map.BeginStroke();
     Report(s, s.map.PaintInStroke(*cell, s.code));
     s.strokeCell = cell;
-  } else if (s.strokeCell && cell && !(*cell == *s.strokeCell)) {
-    // Still held, or let go since the last look: the drag reaches where it is now.
-    for (Cell c : LineTo(*s.strokeCell, *cell)) Report(s, s.map.PaintInStroke(c, s.code));
-    s.strokeCell = cell;
+  } else if (s.strokeCell && moved) {
+    // Still held, or let go since the last look: the drag reaches where it is now, or,
+    // having left the map, the edge cell it left by.
+    const Cell at = cell ? *cell : ClampedCellAtPixel(p.x, p.y);
+    if (!(at == *s.strokeCell)) {
+      for (Cell c : LineTo(*s.strokeCell, at)) Report(s, s.map.PaintInStroke(c, s.code));
+      s.strokeCell = at;
+    }
   }
   if (!p.left && s.strokeCell) {
     s.map.EndStroke();
@@ -336,7 +400,11 @@ void HandleInput(Game& g, Session& s) {
   // The pointer first: a key pressed after a move of the mouse acts where it points.
   HandleMouse(g, s);
   HandleTypedText(g, s);
-  switch (s.panel) {
+  if (s.entry.purpose != Entry::kNone) {
+    HandleEntryKeys(g, s);
+  } else switch (s.panel) {
+    case Panel::kHelp: HandleHelpKeys(g, s); break;
+    case Panel::kCampaign: HandleCampaignKeys(g, s); break;
     case Panel::kNone: HandleMapKeys(g, s); break;
     case Panel::kPalette: HandlePaletteKeys(g, s); break;
     case Panel::kSettings: HandleSettingsKeys(g, s); break;
@@ -350,18 +418,76 @@ void HandleInput(Game& g, Session& s) {
   s.pressesBefore = s.presses;
   s.pointerBefore = g.host.pointer;
   s.pointerBefore.wheel = 0;
+  SyncSection(g, s);
+  RecountFindings(g, s);
+}
+
+void RecountFindings(Game& g, Session& s) {
+  std::string key = s.place.dosPath + "|" + g.objective + "|" + g.tilesetName + "|" + g.screenWon + "|" +
+                    g.screenLost + "|" + g.mapPicture;
+  for (const std::string& row : s.map.grid()) key += row;
+  if (key == s.checkedFor) return;
+  const auto started = std::chrono::steady_clock::now();
+  s.findingCount = FindingsOfMap(g, s).size();
+  s.checkMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  s.checkedFor = key;
 }
 
 bool SaveMap(Game& g, Session& s) {
+  if (std::string problem = NameProblem(s.place.name); !problem.empty()) {
+    s.message = "Not saved: " + problem + ". Save it as another with Ctrl A";
+    return false;
+  }
   try {
     SaveMapGrid(g.files, s.place.dosPath, s.map.grid());
+    s.saved = s.map.grid();
+    if (s.campaign) SyncSection(g, s);
+    if (s.campaign && !(*s.campaign == s.savedCampaign)) {
+      SaveCampaign(g.files, *s.campaign);
+      s.savedCampaign = *s.campaign;
+    }
+    if (s.custom() && s.listed != s.savedListed) {
+      PublishCustomMap(g.files, s.place.name, s.listed);
+      s.savedListed = s.listed;
+    }
   } catch (const FileError& e) {
     s.message = "Not saved: " + e.name();
     return false;
   }
-  s.saved = s.map.grid();
   s.message = "Saved " + s.place.name + ".dat";
+  if (s.custom() && s.listed) {
+    s.message += ", listed in custom.txt";
+  } else if (s.campaign && s.section >= 0) {
+    s.message += " and its section, map " + std::to_string(s.section + 1);
+  }
   return true;
+}
+
+void SyncSection(const Game& g, Session& s) {
+  // In the campaign's view the sections are the view's to change.
+  if (s.panel == Panel::kCampaign || s.leavingCampaign) return;
+  if (!s.campaign || s.section < 0 || s.section >= static_cast<int>(s.campaign->maps.size())) return;
+  Section& section = s.campaign->maps[s.section];
+  CopySection(g, section);
+  section.mapFileName = s.place.name;
+}
+
+std::vector<MapFinding> FindingsOfMap(Game& g, const Session& s) {
+  // Checked for the objective of the settings, as the test play plays it.
+  std::vector<MapFinding> findings = FindProblems(s.place.name + ".dat", s.map.grid(), g.objective);
+  if (!s.custom()) {
+    for (MapFinding& f : SectionFindings(g.files, s.place.directory, g)) findings.push_back(std::move(f));
+    for (MapFinding& f : ScriptFindings(g.files, s.place.directory)) findings.push_back(std::move(f));
+  }
+  for (const MapFinding& f : s.fileFindings) findings.push_back(f);
+  // The checker writes for a terminal; the list shows what the game's font can draw.
+  for (MapFinding& f : findings) {
+    for (char& c : f.message) {
+      if (c == ' ' || GlyphIndex(c) >= 0) continue;
+      c = c == '"' ? '\'' : c == ';' ? ',' : c == '[' ? '(' : c == ']' ? ')' : '?';
+    }
+  }
+  return findings;
 }
 
 }  // namespace runeward::editor

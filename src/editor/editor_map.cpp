@@ -82,7 +82,7 @@ EditOutcome EditorMap::Commit(Grid next, const Cell* start) {
       outcome.message = "The hero's start moved";
     }
   } else if (Starts(next).empty() && !before.empty()) {
-    return {false, true, "The hero needs his start: place * elsewhere to move it"};
+    return {false, true, "The hero needs his start: place it elsewhere to move it"};
   }
   for (int y = 0; y < kMapHeight; ++y) {
     if (next[y][0] == kFloorCode && grid_[y][0] != kFloorCode) {
@@ -111,7 +111,7 @@ EditOutcome EditorMap::Place(Cell cell, char code) {
 
 EditOutcome EditorMap::Fill(Cell cell, char code) {
   if (!InMap(cell)) return {};
-  if (IsStart(code)) return {false, true, "There is one start only: place it with *"};
+  if (IsStart(code)) return {false, true, "There is one start only: place it with Shift 8"};
   const char from = LowerChar(grid_[cell.y][cell.x]);
   if (IsStart(from)) return Place(cell, code);
   Grid next = grid_;
@@ -133,7 +133,7 @@ EditOutcome EditorMap::Fill(Cell cell, char code) {
 }
 
 EditOutcome EditorMap::Outline(const Area& area, char code) {
-  if (IsStart(code)) return {false, true, "There is one start only: place it with *"};
+  if (IsStart(code)) return {false, true, "There is one start only: place it with Shift 8"};
   Grid next = grid_;
   ForEachCell(area, [&](Cell c) {
     const bool border = c.x == area.Left() || c.x == area.Right() || c.y == area.Top() ||
@@ -144,7 +144,7 @@ EditOutcome EditorMap::Outline(const Area& area, char code) {
 }
 
 EditOutcome EditorMap::FillArea(const Area& area, char code) {
-  if (IsStart(code)) return {false, true, "There is one start only: place it with *"};
+  if (IsStart(code)) return {false, true, "There is one start only: place it with Shift 8"};
   Grid next = grid_;
   ForEachCell(area, [&](Cell c) {
     if (!IsStart(next[c.y][c.x])) next[c.y][c.x] = code;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/campaign_view.h"
 #include "editor/map_codes.h"
 #include "editor/settings_panel.h"
 #include "state/map_grid.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr int kTextColour = 14;
 constexpr int kCursorColour = 15;
+constexpr int kCursorEdgeColour = 0;  // round the cursor's white, so that it reads on snow
+constexpr int kRefusedColour = 40;
+constexpr int kGridColour = 8;
+constexpr size_t kBannerGlyphs = 38;
 constexpr int kMarkColour = 54;
 constexpr int kHighlightColour = 54;
 constexpr int kPanelColour = 0;
@@ -34,6 +39,13 @@ constexpr int kListTop = kMapTop + 16, kLineStep = 9, kListLines = 9;
 // The findings: fewer lines, and below them the chosen one whole.
 constexpr int kFindingLines = 7, kDetailLines = 4;
 constexpr int kLineGlyphs = 29;
+constexpr int kHelpLines = 11;
+
+std::string CampaignTitle(const Session& s) {
+  if (!s.campaign) return "";
+  const std::string title = WithoutTrailingBlanks(s.campaign->title);
+  return (title.empty() ? s.campaign->directory : title) + ", its maps";
+}
 
 // The text in lines of at most width characters, broken between words where it can,
 // and no more than `most` lines.
@@ -110,10 +122,35 @@ void ComposeBackground(Game& g, Session& s) {
     g.screenBuffer = s.background;
     return;
   }
-  PutMapIntoGame(g, s.map.grid());
+  PutMapIntoGame(g, WithinMonsterTable(s.map.grid()));
   ComposeMapBackground(g);
   s.background = g.screenBuffer;
   s.composedFrom = key;
+}
+
+// The monsters the game's table has no room for, drawn as the others stand.
+void DrawExtraMonsters(Game& g, const Grid& grid) {
+  const Grid shown = WithinMonsterTable(grid);
+  for (int y = 0; y < kMapHeight; ++y) {
+    for (int x = 0; x < kMapWidth; ++x) {
+      if (shown[y][x] == grid[y][x]) continue;
+      const auto entry = FindCode(grid[y][x]);
+      Tile(g, entry ? entry->tile : 0, CellLeft(x), CellTop(y));
+      // Crossed: the game would not take it.
+      for (int i = 0; i < kCellPixels; ++i) Pixel(g, CellLeft(x) + i, CellTop(y) + i, kRefusedColour);
+    }
+  }
+}
+
+void DrawGrid(Game& g) {
+  for (int y = 0; y < kMapHeight; ++y) {
+    for (int x = 0; x < kMapWidth; ++x) {
+      for (int i = 0; i < kCellPixels; i += 2) {
+        Pixel(g, CellLeft(x) + i, CellTop(y), kGridColour);
+        Pixel(g, CellLeft(x), CellTop(y) + i, kGridColour);
+      }
+    }
+  }
 }
 
 void DrawInvisibleWalls(Game& g, const Grid& grid) {
@@ -133,8 +170,20 @@ void DrawCursorAndMark(Game& g, const Session& s) {
     Box(g, CellLeft(area->Left()) - 1, CellTop(area->Top()) - 1, CellLeft(area->Right() + 1),
         CellTop(area->Bottom() + 1), kMarkColour);
   }
-  Box(g, CellLeft(s.cursor.x) - 1, CellTop(s.cursor.y) - 1, CellLeft(s.cursor.x + 1),
-      CellTop(s.cursor.y + 1), kCursorColour);
+  const int left = CellLeft(s.cursor.x) - 1, top = CellTop(s.cursor.y) - 1;
+  const int right = CellLeft(s.cursor.x + 1), bottom = CellTop(s.cursor.y + 1);
+  // The placement the editor would refuse there is shown before it is made.
+  EditorMap trial = s.map;
+  const bool refused = trial.Place(s.cursor, s.code).refused;
+  Box(g, left - 1, top - 1, right + 1, bottom + 1, kCursorEdgeColour);
+  Box(g, left, top, right, bottom, refused ? kRefusedColour : kCursorColour);
+  Box(g, left + 1, top + 1, right - 1, bottom - 1, kCursorEdgeColour);
+  if (refused) {
+    for (int i = 2; i < kCellPixels - 1; ++i) {
+      Pixel(g, left + i, top + i, kRefusedColour);
+      Pixel(g, right - i, top + i, kRefusedColour);
+    }
+  }
 }
 
 // The left panel as play fills it, with what the map holds: arrows, magic charges,
@@ -166,22 +215,29 @@ void DrawCounts(Game& g, const Grid& grid) {
   }
 }
 
+// The status lines: the cell under the cursor and what it holds, then the code being
+// placed and the count of the checker's findings.
+std::string StatusLine(const Session& s) {
+  std::string line = "At " + std::to_string(s.cursor.x) + "," + std::to_string(s.cursor.y) + ": " +
+                     CodeName(s.map.At(s.cursor.x, s.cursor.y));
+  if (s.dirty()) line += ", unsaved";
+  return line;
+}
+
+std::string SecondStatusLine(const Session& s) {
+  return "Placing " + CodeName(s.code) + ", " + std::to_string(s.findingCount) +
+         (s.findingCount == 1 ? " finding" : " findings");
+}
+
 void DrawBanner(Game& g, const Session& s) {
   for (int y = kBannerTop; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       Pixel(g, x, y, GetPixel(g, 1, s.frame, x, y));
     }
   }
-  std::string line1 = s.message;
-  if (line1.empty()) {
-    const auto entry = FindCode(s.code);
-    line1 = std::string(entry ? entry->name : "?");
-    line1 += "  " + std::to_string(s.cursor.x) + "," + std::to_string(s.cursor.y);
-    line1 += "  " + std::to_string(CountMonsters(s.map.grid())) + "/20";
-    if (s.dirty()) line1 += "  unsaved";
-  }
-  Text(g, line1.substr(0, 39), 4 + kGlyph / 2, kBannerLine1);
-  Text(g, "[C]Objective: " + ObjectiveBanner(g.objective), 0, kBannerLine2);
+  const std::vector<std::string> lines = BannerLines(g, s);
+  Text(g, lines[0], 4 + kGlyph / 2, kBannerLine1);
+  if (lines.size() > 1) Text(g, lines[1], 4 + kGlyph / 2, kBannerLine2);
 }
 
 void DrawCodeBox(Game& g, const Session& s) {
@@ -240,11 +296,50 @@ void DrawFindings(Game& g, const Session& s) {
 
 }  // namespace
 
+std::vector<std::string> BannerLines(const Game& g, const Session& s) {
+  std::vector<std::string> lines;
+  if (s.entry.purpose != Entry::kNone) {
+    lines = {s.message.empty() ? s.entry.prompt : s.message, s.entry.text + "_"};
+  } else if (!s.message.empty()) {
+    // A message wraps onto the second line rather than being cut.
+    lines = Wrapped(s.message, kBannerGlyphs, 2);
+    if (lines.size() < 2) lines.push_back("Objective: " + ObjectiveBanner(g.objective));
+  } else if (s.panel == Panel::kCampaign) {
+    lines = {"Enter paints a map, F1 the keys", s.campaign && !(*s.campaign == s.savedCampaign)
+                                                   ? "The campaign is unsaved: Ctrl S"
+                                                   : "Esc leaves the editor"};
+  } else {
+    lines = {StatusLine(s), SecondStatusLine(s)};
+  }
+  for (std::string& line : lines) line = line.substr(0, kBannerGlyphs);
+  return lines;
+}
+
 std::optional<Cell> CellAtPixel(int x, int y) {
   if (x < kMapLeft || y < kMapTop) return std::nullopt;
   const Cell c{(x - kMapLeft) / kCellPixels, (y - kMapTop) / kCellPixels};
   if (c.x >= kMapWidth || c.y >= kMapHeight) return std::nullopt;
   return c;
+}
+
+Cell ClampedCellAtPixel(int x, int y) {
+  const auto clamp = [](int v, int low, int cells) {
+    return std::clamp((v - low) / kCellPixels - (v < low ? 1 : 0), 0, cells - 1);
+  };
+  return {clamp(x, kMapLeft, kMapWidth), clamp(y, kMapTop, kMapHeight)};
+}
+
+Grid WithinMonsterTable(const Grid& grid) {
+  Grid shown = grid;
+  int monsters = 0;
+  // Counted column by column, as the game places them.
+  for (int x = 0; x < kMapWidth; ++x) {
+    for (int y = 0; y < kMapHeight; ++y) {
+      if (!IsMonster(grid[y][x])) continue;
+      if (++monsters > kMaxMonsters) shown[y][x] = kFloorCode;
+    }
+  }
+  return shown;
 }
 
 std::optional<int> PaletteEntryAtPixel(int x, int y) {
@@ -274,7 +369,9 @@ void PutMapIntoGame(Game& g, const Grid& grid) {
 void DrawEditor(Game& g, Session& s) {
   ComposeBackground(g, s);
   DrawMapFigures(g);
+  DrawExtraMonsters(g, s.map.grid());
   DrawInvisibleWalls(g, s.map.grid());
+  if (s.grid) DrawGrid(g);
   DrawCursorAndMark(g, s);
   DrawStores(g, s.map.grid());
   DrawCounts(g, s.map.grid());
@@ -287,7 +384,17 @@ void DrawEditor(Game& g, Session& s) {
       DrawPalette(g, s);
       break;
     case Panel::kSettings:
-      DrawList(g, "Settings: Left, Right change", SettingsLines(g), s.panelRow);
+      DrawList(g, s.custom() ? "For test plays: Left, Right" : "Section: Left, Right change",
+               SettingsLines(g, s), s.panelRow);
+      break;
+    case Panel::kHelp: {
+      const std::vector<std::string> help = HelpText(s);
+      const auto from = help.begin() + std::min<long>(s.panelRow, static_cast<long>(help.size()));
+      DrawList(g, "Keys: Up, Down, F1 back", std::vector<std::string>(from, help.end()), -1, HelpLinesShown());
+      break;
+    }
+    case Panel::kCampaign:
+      DrawList(g, CampaignTitle(s), CampaignLines(s), s.campaignRow, kHelpLines);
       break;
     case Panel::kFindings:
       DrawFindings(g, s);

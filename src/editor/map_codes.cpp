@@ -25,4 +25,13 @@ bool IsMonster(char code) {
   return lower == 'p' || lower == 'c';
 }
 
+std::string CodeName(char code) {
+  const auto entry = FindCode(code);
+  if (!entry) return "unknown code";
+  std::string name(entry->name);
+  // The font has no glyph for a blank or a star; the floor and the start go by name.
+  if (entry->code != ' ' && entry->code != '*') name += std::string(" ") + entry->code;
+  return name;
+}
+
 }  // namespace runeward::editor

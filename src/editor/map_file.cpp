@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "campaign/campaign_files.h"
+#include "editor/campaign_doc.h"
+#include "campaign/game_files.h"
 #include "platform/text.h"
 
 namespace runeward::editor {
@@ -33,26 +35,77 @@ MapPlace PlaceOfMap(const std::string& path) {
   return place;
 }
 
-Grid ReadMapGrid(Files& files, const std::string& dosPath, std::string& note) {
+Grid ReadMapGrid(Files& files, const std::string& dosPath, std::string& note,
+                 std::vector<MapFinding>* findings) {
   if (files.FileExists(dosPath) == 0) {
     note = "A new map";
     return EmptyGrid();
   }
-  std::vector<tools::Finding> findings;
-  const tools::MapRows rows = tools::ParseMapFile(files, dosPath, findings);
+  std::vector<std::string> problems;
+  const std::string bytes = tools::FileBytes(files, dosPath);
+  // The lines as a person wrote them, whatever ends them.
+  std::vector<std::string> lines;
+  bool bareEnds = false;
+  std::string line;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      const bool dos = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+      if (!dos) bareEnds = true;
+      if (dos) ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+
   Grid grid;
+  if (bareEnds) {
+    problems.push_back("Its lines end in LF or CR alone; read line by line and saved with CR LF");
+    for (int y = 0; y < kMapHeight; ++y) {
+      std::string row = y < static_cast<int>(lines.size()) ? lines[y] : std::string();
+      const size_t first = row.find_first_not_of(' ');
+      row = first == std::string::npos ? std::string() : row.substr(first);
+      grid[y] = FixedWidth(row, kMapWidth);
+    }
+  } else {
+    std::vector<tools::Finding> ignored;
+    const tools::MapRows rows = tools::ParseMapFile(files, dosPath, ignored);
+    for (int y = 0; y < kMapHeight; ++y) grid[y] = rows[y];
+  }
+  if (lines.size() != kMapHeight) {
+    problems.push_back("It has " + std::to_string(lines.size()) + " rows, not 15" +
+                       (lines.size() > kMapHeight ? "; the rows after 15 are dropped" : "; floor added"));
+  }
+  int shortRows = 0, longRows = 0;
+  for (size_t y = 0; y < lines.size() && y < kMapHeight; ++y) {
+    shortRows += lines[y].size() < kMapWidth ? 1 : 0;
+    longRows += lines[y].size() > kMapWidth ? 1 : 0;
+  }
+  if (shortRows > 0) problems.push_back(std::to_string(shortRows) + " rows are short of 30 cells; floor added");
+  if (longRows > 0) problems.push_back(std::to_string(longRows) + " rows are longer than 30 cells; cut");
   bool walled = false;
   for (int y = 0; y < kMapHeight; ++y) {
-    grid[y] = rows[y];
     if (grid[y][0] == ' ') {
       grid[y][0] = kWallCode;
       walled = true;
     }
   }
-  if (walled) {
-    note = "Rows starting with floor took a wall";
-  } else if (!findings.empty()) {
-    note = "Read as the game reads it: " + findings.front().message;
+  if (walled) problems.push_back("Rows starting with floor took a wall");
+  if (const int starts = CountCode(grid, '*'); starts != 1) {
+    problems.push_back(std::to_string(starts) + " hero starts; the game wants one");
+  }
+  if (const int monsters = CountMonsters(grid); monsters > kMaxMonsters) {
+    problems.push_back(std::to_string(monsters) + " monsters; the game takes 20 at most");
+  }
+  if (findings) {
+    for (const std::string& p : problems) findings->push_back({p, std::nullopt, true});
+  }
+  if (!problems.empty()) {
+    note = problems.front();
+    if (problems.size() > 1) note += ". And " + std::to_string(problems.size() - 1) + " more: see F4";
   }
   return grid;
 }
@@ -68,28 +121,10 @@ void SaveMapGrid(Files& files, const std::string& dosPath, const Grid& grid) {
 }
 
 std::string ScriptSection(int n, const std::string& mapName, const GameState& look) {
-  const std::string number = std::to_string(n);
-  std::string text;
-  Line(text, "[MAP" + number + "]");
-  Line(text, "filename, " + mapName);
-  Line(text, "tileset, " + WithoutTrailingBlanks(look.tilesetName));
-  Line(text, "objective, " + look.objective);
-  if (!look.screenWon.empty()) Line(text, "screen-won, " + WithoutTrailingBlanks(look.screenWon));
-  if (!look.screenLost.empty()) Line(text, "screen-lost, " + WithoutTrailingBlanks(look.screenLost));
-  if (look.night != 0) Line(text, "night");
-  if (look.cloudy != 0) Line(text, "cloudy, 1");
-  if (look.rainy != 0) Line(text, "rainy, 1");
-  if (look.orcGhost != 0) Line(text, "orc-ghost, " + std::to_string(look.orcGhost));
-  if (look.trollGhost != 0) Line(text, "troll-ghost, " + std::to_string(look.trollGhost));
-  if (look.orcLightenUp != 0) Line(text, "orc-lighten-up, " + std::to_string(look.orcLightenUp));
-  if (look.trollLightenUp != 0) {
-    Line(text, "troll-lighten-up, " + std::to_string(look.trollLightenUp));
-  }
-  if (!WithoutTrailingBlanks(look.mapPicture).empty()) {
-    Line(text, "map-picture, " + WithoutTrailingBlanks(look.mapPicture));
-  }
-  Line(text, "[/MAP" + number + "]");
-  return text;
+  Section section;
+  CopySection(look, section);
+  section.mapFileName = mapName;
+  return SectionText(n, section);
 }
 
 int AddToCampaignScript(Files& files, const MapPlace& place, const GameState& look) {

@@ -6,6 +6,7 @@
 
 #include "editor/editor_map.h"
 #include "state/game.h"
+#include "editor/map_findings.h"
 #include "platform/files.h"
 
 namespace runeward::editor {
@@ -20,16 +21,21 @@ MapPlace PlaceOfMap(const std::string& path);
 
 // The rows as the game would load them (a row's leading blanks dropped, short rows padded
 // with floor). A row that would then start with floor gets a wall in column 0, so that
-// saving it cannot shift it; note says so. A missing file is an empty map.
-Grid ReadMapGrid(Files& files, const std::string& dosPath, std::string& note);
+// saving it cannot shift it; note says so. A missing file is an empty map. A file whose
+// lines end in LF or CR alone is read line by line (the game would read it as one row);
+// note names what was wrong with the file (line ends, rows too many or too few, short
+// or long rows, starts, monsters), and `findings` gets each of those.
+Grid ReadMapGrid(Files& files, const std::string& dosPath, std::string& note,
+                 std::vector<MapFinding>* findings = nullptr);
 
 // 15 rows of 30 codes, each ended by CR LF.
 std::string MapFileText(const Grid& grid);
 // Written beside the old file and renamed over it, so a crash leaves one of the two.
 void SaveMapGrid(Files& files, const std::string& dosPath, const Grid& grid);
 
-// The section a campaign script would get for the map with these settings (objective,
-// tileset, the pictures, night, weather, the monsters' looks), numbered n.
+// The section a campaign script would get for the map with these settings (every key of
+// a section: objective, tileset, the pictures, night, weather, the monsters' looks,
+// music), numbered n.
 std::string ScriptSection(int n, const std::string& mapName, const GameState& look);
 // Adds the map as the next section of directory\local.dat (a new script when there is
 // none), saved as safely as the map; gives the section's number. A map the script

@@ -9,6 +9,7 @@
 
 namespace runeward {
 
+// One character per byte: the byte value as the code point, written as UTF-8.
 std::string ByteText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -24,6 +24,7 @@ constexpr int kCursorWords = kCursorImageBytes / 2;
 constexpr int kPlaceX = 46;       // the map of a kept place, left of its title
 constexpr int kLastHintY = 120;   // hint lines below the titles, down to this row
 constexpr int kContinueKey = 19;  // R
+constexpr int kEditKey = 18;  // E
 
 bool InUse(const CampaignEntry& entry) { return entry.directory != std::string(8, ' '); }
 
@@ -148,6 +149,16 @@ void RunSelector(Game& g) {
       WaitForKeyRelease(g, kAnyKey);
     }
     if (KeyHeld(g, scan::kEsc)) FatalStop(g);
+    // E opens the chosen campaign in the map editor, when the program has one (which
+    // reads the list again afterwards, since the editor may have added a campaign to it).
+    if (g.editCampaign && KeyHeld(g, kEditKey)) {
+      WaitForKeyRelease(g, kAnyKey);
+      const CampaignEntry* chosen = EntryNumber(g, std::clamp(c, 0, lastEntry));
+      g.editCampaign(g, chosen ? Lower(WithoutTrailingBlanks(chosen->directory)) : std::string("custom"));
+      WaitForKeyRelease(g, kAnyKey);
+      g.playMode = kPlayNothing;
+      return;
+    }
     if (KeyHeld(g, scan::kC)) {
       PlaySound(g, audio::Sound::kMenuChoose);
       g.playMode = kPlayCustomMap;

@@ -169,6 +169,9 @@ struct Game : GameState {
   // leaves the game's state as it found it; editorDump, set while the editor runs, fills
   // the state dump's editor object.
   std::function<void(Game&, const std::string& map, const std::string& tileset)> editMap;
+  // editCampaign opens the editor's campaign view on a campaign's folder (from the
+  // selector's E) and leaves the game's state as it found it.
+  std::function<void(Game&, const std::string& directory)> editCampaign;
   std::function<void(nlohmann::ordered_json&)> editorDump;
   // The lines of the keys screen (F1 in play), as the window's keys and controllers
   // stand; unset: the game's own keys.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "support/bundled_data.h"
+#include "support/editor_runs.h"
+#include "support/editor_runs.h"
 #include "support/run_program.h"
 #include "support/test_game.h"
 
@@ -29,19 +31,7 @@ std::string Taps(const std::string& key, int n) {
 
 std::string Ctrl(const std::string& key) { return "press Ctrl\ntap " + key + "\nrelease Ctrl\n"; }
 
-struct EditorRunTest : testing::BundledDataTest {
-  testing::ProgramResult Run(const std::vector<std::string>& args, const std::string& script) {
-    WriteFile(dir, "input.txt", script);
-    std::vector<std::string> all = {"--data", data.string(), "--seed", "5", "--script",
-                                    (dir / "input.txt").string(), "--dump", (dir / "dump.json").string()};
-    all.insert(all.end(), args.begin(), args.end());
-    return testing::RunProgram(dir, all);
-  }
-  nlohmann::json Dump(const std::string& name = "dump.json") {
-    return nlohmann::json::parse(ReadFile(dir / name));
-  }
-  std::string DumpAt(const std::string& name) const { return "dump " + (dir / name).string() + "\n"; }
-};
+using EditorRunTest = testing::ScriptedRunTest;
 
 // The map the painting script makes, row by row.
 std::vector<std::string> PaintedRows() {

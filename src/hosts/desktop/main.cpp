@@ -141,8 +141,9 @@ int main(int argc, char** argv) {
                "at the end, print the frames shown, the virtual and the real seconds and the "
                "frames per real second");
   app.add_option("--edit", options.editPath,
-                 "start in the map editor on FILE, a map file inside the data directory")
-      ->type_name("FILE");
+                 "start in the map editor on FILE, a map file inside the data directory, or on the "
+                 "campaign view of a campaign's folder (a new one when it does not exist)")
+      ->type_name("FILE|DIR");
   app.add_option("--export", options.exportWords,
                  "write the campaign in DIR (a path, or a campaign of the data directory) to "
                  "FILE.zip, as the browser's page shares it, and stop")
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
     if (!game) return;
     game->files.RemoveLeftovers();
     game->watchRun = WatchKeptRunFile;
+    game->editCampaign = EditCampaignOfSelector;
     if (recorder && recordRun) {
       game->runRecording = [&] { return recorder->Script(host->framesShown, true); };
     }

@@ -323,7 +323,12 @@ class SdlHost final : public Host {
       if (options_.muteKey) options_.muteKey();
     } else {
       fullscreen_ = !fullscreen_;
+      if (fullscreen_) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      // Back in a window, its size is set again: where no window manager answers, SDL
+      // would otherwise keep the desktop's size as the window's, and the mouse would
+      // point through that size until the window was resized.
+      if (!fullscreen_ && windowedW_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
       dirty_ = true;
     }
     return true;
@@ -427,6 +432,7 @@ class SdlHost final : public Host {
   Clock::time_point start_ = Clock::now();
   Clock::time_point lastFrame_;
   bool fullscreen_ = options_.fullscreen;
+  int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
   bool dirty_ = true;
   bool shownText_ = false;
   std::array<uint8_t, kScreenPixels> shownScreen_{};
