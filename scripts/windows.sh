@@ -28,7 +28,7 @@ say() { echo "windows.sh: $*"; }
 
 # --- The tools: the cross compiler, Wine, and what unpacks Debian's source packages.
 packages=(g++-mingw-w64-x86-64 wine64 dpkg-dev zip cmake ninja-build pkg-config
-          libcli11-dev nlohmann-json3-dev libinih-dev googletest xvfb xdotool)
+          libcli11-dev nlohmann-json3-dev libinih-dev googletest xvfb xdotool nsis)
 source "$root/scripts/debian_packages.sh"
 need_packages "The Windows build" "${packages[@]}"
 

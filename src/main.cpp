@@ -34,6 +34,7 @@
 #include "platform/sdl/sound_options.h"
 #include "platform/user_dirs.h"
 #include "platform/utf8_path.h"
+#include "platform/utf8_validators.h"
 
 namespace {
 
@@ -64,22 +65,6 @@ std::string JoinWords(const std::vector<std::string>& words) {
   return tail;
 }
 
-// CLI11's own checks read a name in the system's narrow code page; these read UTF-8.
-const CLI::Validator kExistingDirectory(
-    [](std::string& name) {
-      std::error_code error;
-      return std::filesystem::is_directory(PathFromUtf8(name), error) ? std::string()
-                                                                       : "Directory does not exist: " + name;
-    },
-    "DIR");
-const CLI::Validator kExistingFile(
-    [](std::string& name) {
-      std::error_code error;
-      return std::filesystem::is_regular_file(PathFromUtf8(name), error) ? std::string()
-                                                                          : "File does not exist: " + name;
-    },
-    "FILE");
-
 // The data directory of a run without --data.
 std::filesystem::path DefaultDataDir(const UserDirs& userDirs) {
 #ifdef _WIN32
@@ -91,13 +76,7 @@ std::filesystem::path DefaultDataDir(const UserDirs& userDirs) {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // The arguments in UTF-8, whatever the system gave.
-  std::vector<std::string> arguments = ProgramArguments(argc, argv);
-  std::vector<char*> argumentPointers{argc > 0 ? argv[0] : nullptr};
-  for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+int RunProgram(Utf8CommandLine& commandLine) {
   Options options;
   CLI::App app{"Runeward, a tile-based action adventure.", "runeward"};
   // The same options on every system: on Windows CLI11 would also take "/name" as one.
@@ -141,7 +120,7 @@ int main(int argc, char** argv) {
       ->type_name("");
 
   try {
-    app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
+    app.parse(commandLine.argc(), commandLine.argv());
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? kExitOk : kExitBadCommandLine;
   }
@@ -191,7 +170,7 @@ int main(int argc, char** argv) {
     headlessHost->maxFrames = options.maxFrames;
     headlessRun = headlessHost.get();
     if (!sound.audioOut.empty()) {
-      headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
+      headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, PathFromUtf8(options.dataDir),
                                                       ChosenSound(sound, Settings{}), std::cerr);
     }
     host = std::move(headlessHost);
@@ -200,7 +179,7 @@ int main(int argc, char** argv) {
       SdlHostOptions window = WindowOptions(player, userDirs);
       const Settings settings =
           userDirs.SettingsFile().empty() ? Settings{} : LoadSettingsFile(userDirs.SettingsFile()).settings;
-      windowAudio = SdlAudio::Open(options.dataDir, ChosenSound(sound, settings), std::cerr);
+      windowAudio = SdlAudio::Open(PathFromUtf8(options.dataDir), ChosenSound(sound, settings), std::cerr);
       if (windowAudio) window.muteKey = [audio = windowAudio.get()] { audio->ToggleMute(); };
       window.recorder = recorder.get();
       window.script = std::move(runner);
@@ -281,4 +260,12 @@ int main(int argc, char** argv) {
   // An error message stays in view until the player has seen it.
   if (end.status == kExitFailed) host->Linger();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The arguments in UTF-8, whatever the system gave.
+  Utf8CommandLine commandLine(argc, argv);
+  return EndProgram(RunProgram(commandLine));
 }

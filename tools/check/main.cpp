@@ -8,6 +8,8 @@
 #include <string>
 
 #include "check/data_checker.h"
+#include "platform/program_start.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -15,8 +17,12 @@ const char* kUsage = "usage: runeward-check [--strict] DATA-DIRECTORY | MAP-FILE
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
   using namespace runeward::tools;
+  // The arguments in UTF-8: on Windows read wide, so that every name arrives whole.
+  runeward::Utf8CommandLine commandLine(systemArgc, systemArgv);
+  const int argc = commandLine.argc();
+  char** argv = commandLine.argv();
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << kUsage
               << "\n"
@@ -44,7 +50,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  const std::filesystem::path path = argv[at];
+  const std::filesystem::path path = runeward::PathFromUtf8(argv[at]);
   std::error_code error;
   std::vector<Finding> findings;
   if (std::filesystem::is_directory(path, error)) {
@@ -52,7 +58,7 @@ int main(int argc, char** argv) {
   } else if (std::filesystem::is_regular_file(path, error) && IsMapFileName(path)) {
     findings = CheckMapFile(path);
   } else {
-    std::cerr << "runeward-check: " << path.string()
+    std::cerr << "runeward-check: " << runeward::Utf8Of(path)
               << " is neither a data directory nor a map file (NAME.dat); give the data directory\n";
     return 2;
   }

@@ -14,6 +14,7 @@
 
 #include "audio/mixer.h"
 #include "audio/pcm.h"
+#include "platform/utf8_path.h"
 
 namespace runeward {
 
@@ -218,7 +219,7 @@ void SdlAudio::PlayMusic(const std::string& campaignDir, const std::string& name
           entry->tune = std::move(*tune);
         } else {
           std::ostringstream line;
-          line << "runeward: " << path.string() << ": " << problem << "; no music\n";
+          line << "runeward: " << Utf8Of(path) << ": " << problem << "; no music\n";
           *problems << line.str() << std::flush;
         }
         entry->ready.store(true, std::memory_order_release);
