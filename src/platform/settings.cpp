@@ -335,4 +335,17 @@ std::string SettingsTemplate() {
          ";step_sound = " + Shown(d.stepSound) + "\n" + KeysTemplate();
 }
 
+std::string SettingsTemplateFile() {
+  std::string text = SettingsTemplate();
+#ifdef _WIN32
+  std::string dos;
+  for (char c : text) {
+    if (c == '\n') dos += '\r';
+    dos += c;
+  }
+  text = std::move(dos);
+#endif
+  return text;
+}
+
 }  // namespace runeward

@@ -56,4 +56,8 @@ SettingsResult LoadSettingsFile(const std::filesystem::path& path);
 // commented out at its default.
 std::string SettingsTemplate();
 
+// SettingsTemplate with the line ends of the system's text files: CR LF on Windows, as
+// its own editors want them, LF elsewhere.
+std::string SettingsTemplateFile();
+
 }  // namespace runeward

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,26 @@ TEST(Settings, TheTemplateChangesNothing) {
                            ";gamepad =", ";stick_dead_zone ="}) {
     EXPECT_NE(SettingsTemplate().find(name), std::string::npos) << name;
   }
+}
+
+// The file written for the player has the system's line ends, and reads back the same.
+TEST(Settings, TheTemplateFileHasTheSystemsLineEnds) {
+  const std::string file = SettingsTemplateFile();
+  size_t lines = 0, crlf = 0;
+  for (size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1)) {
+    ++lines;
+    crlf += at > 0 && file[at - 1] == '\r';
+  }
+  EXPECT_GT(lines, 20u);
+#ifdef _WIN32
+  EXPECT_EQ(crlf, lines) << "every line ends in CR LF";
+#else
+  EXPECT_EQ(crlf, 0u);
+#endif
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), static_cast<std::ptrdiff_t>(crlf)) << "no lone CR";
+  SettingsResult r = ParseSettings(file, "s.ini");
+  EXPECT_EQ(r.settings, Settings{});
+  EXPECT_TRUE(r.messages.empty());
 }
 
 TEST(Settings, BadLinesAreReportedWithFileAndLineAndTheValueUsed) {

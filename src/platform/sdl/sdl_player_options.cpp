@@ -17,7 +17,7 @@ void WriteSettingsTemplate(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return;
   std::ofstream out(path, std::ios::binary);
-  out << SettingsTemplate();
+  out << SettingsTemplateFile();
 }
 
 }  // namespace
