@@ -223,6 +223,8 @@ int RunProgram(Utf8CommandLine& commandLine) {
     }
     std::fprintf(stderr, ", %.3f real seconds, %.1f frames per real second\n", real,
                  real > 0 ? static_cast<double>(frames) / real : 0.0);
+    const std::string renderer = SdlRendererName(*host);
+    if (!renderer.empty()) std::fprintf(stderr, "runeward: renderer: %s\n", renderer.c_str());
     if (windowAudio) {
       const AudioDeviceStats a = windowAudio->Stats();
       std::fprintf(stderr,

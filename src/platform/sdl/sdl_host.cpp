@@ -28,6 +28,17 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
 constexpr int kTextPixelsW = kTextColumns * 8;
 constexpr int kTextPixelsH = kTextRows * 16;
+// A renderer that has drawn no frame this long after the window opened gives way.
+constexpr auto kFirstFrameWait = std::chrono::seconds(3);
+
+// SDL's index of a renderer by its name; -1 when this SDL has none of that name.
+int RenderDriverIndex(const std::string& name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+  }
+  return -1;
+}
 
 // The sixteen colours of the PC text screen.
 constexpr uint32_t kTextColours[16] = {
@@ -82,14 +93,7 @@ class SdlHost final : public Host {
     window_ = SDL_CreateWindow("Runeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                320 * scale, rowsShown * scale, flags);
     if (!window_) Fail("cannot open a window");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) Fail("cannot draw in the window");
-    graphics_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              kTextPixelsW, kTextPixelsH);
-    if (!graphics_ || !text_) Fail("cannot draw in the window");
+    CreateRenderer(options_.renderer);
     SDL_StartTextInput();
     if (options_.gamepad) gamepads_ = std::make_unique<SdlGamepads>(options_.stickDeadZone);
     if (options_.script) {
@@ -106,14 +110,15 @@ class SdlHost final : public Host {
       });
     }
     lastFrame_ = Clock::now();
+    windowOpened_ = lastFrame_;
     Present(true);
   }
 
+  const std::string& rendererName() const { return rendererName_; }
+
   ~SdlHost() override {
     gamepads_.reset();
-    if (text_) SDL_DestroyTexture(text_);
-    if (graphics_) SDL_DestroyTexture(graphics_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    DestroyRenderer();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -209,6 +214,60 @@ class SdlHost final : public Host {
  private:
   [[noreturn]] void Fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+  }
+
+  // The renderer asked for, else SDL's best, else software; and the two textures.
+  void CreateRenderer(const std::string& asked) {
+    if (asked != "auto" && asked != "software") {
+      const int index = RenderDriverIndex(asked);
+      if (index < 0) {
+        std::cerr << "runeward: this build has no renderer " << asked << "; using the system's own\n";
+      } else if (!TryRenderer(index, 0)) {
+        std::cerr << "runeward: the renderer " << asked << " cannot draw (" << SDL_GetError()
+                  << "); using the system's own\n";
+      }
+    }
+    if (!renderer_ && asked != "software") TryRenderer(-1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_ && !TryRenderer(-1, SDL_RENDERER_SOFTWARE)) Fail("cannot draw in the window");
+  }
+
+  bool TryRenderer(int index, Uint32 flags) {
+    renderer_ = SDL_CreateRenderer(window_, index, flags);
+    if (renderer_) {
+      graphics_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+      text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kTextPixelsW, kTextPixelsH);
+    }
+    SDL_RendererInfo info;
+    if (!renderer_ || !graphics_ || !text_ || SDL_GetRendererInfo(renderer_, &info) != 0) {
+      DestroyRenderer();
+      return false;
+    }
+    rendererName_ = info.name;
+    dirty_ = true;
+    return true;
+  }
+
+  void DestroyRenderer() {
+    if (text_) SDL_DestroyTexture(text_);
+    if (graphics_) SDL_DestroyTexture(graphics_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    text_ = graphics_ = nullptr;
+    renderer_ = nullptr;
+  }
+
+  // A renderer that has drawn nothing since the window opened, a few seconds on, gives
+  // way to software.
+  void GiveUpOnRendererIfItNeverDrew() {
+    if (framesDrawn_ > 0 || rendererName_ == "software" ||
+        Clock::now() - windowOpened_ < kFirstFrameWait) {
+      return;
+    }
+    std::cerr << "runeward: the renderer " << rendererName_ << " has drawn no frame (" << SDL_GetError()
+              << "); drawing in software\n";
+    DestroyRenderer();
+    if (!TryRenderer(-1, SDL_RENDERER_SOFTWARE)) Fail("cannot draw in the window");
   }
 
   void QueueTyped(const std::string& text) {
@@ -408,7 +467,8 @@ class SdlHost final : public Host {
     int pictureH = textModeShown ? kTextPixelsH : kScreenHeight;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    bool drawn = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+    if (drawn) {
       if (textModeShown) {
         DrawTextScreen(static_cast<uint8_t*>(pixels), pitch);
         shownTextScreen_ = textScreen;
@@ -430,9 +490,15 @@ class SdlHost final : public Host {
                          {options_.aspectCorrection, options_.integerScaling});
     SDL_Rect dst{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    drawn = SDL_RenderClear(renderer_) == 0 && drawn;
+    drawn = SDL_RenderCopy(renderer_, texture, nullptr, &dst) == 0 && drawn;
     SDL_RenderPresent(renderer_);
+    if (drawn) {
+      ++framesDrawn_;
+    } else {
+      dirty_ = true;  // drawn again at the next chance
+      GiveUpOnRendererIfItNeverDrew();
+    }
   }
 
   void DrawTextScreen(uint8_t* pixels, int pitch) {
@@ -460,6 +526,9 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* graphics_ = nullptr;
   SDL_Texture* text_ = nullptr;
+  std::string rendererName_;
+  int64_t framesDrawn_ = 0;  // frames the renderer took whole
+  Clock::time_point windowOpened_;
   Clock::time_point start_ = Clock::now();
   Clock::time_point lastFrame_;
   bool fullscreen_ = options_.fullscreen;
@@ -479,6 +548,11 @@ class SdlHost final : public Host {
 
 std::unique_ptr<Host> MakeSdlHost(SdlHostOptions options) {
   return std::make_unique<SdlHost>(std::move(options));
+}
+
+std::string SdlRendererName(const Host& host) {
+  const auto* sdl = dynamic_cast<const SdlHost*>(&host);
+  return sdl ? sdl->rendererName() : std::string();
 }
 
 }  // namespace runeward

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/input_script.h"
@@ -39,9 +40,16 @@ struct SdlHostOptions {
   std::function<void()> beforeEvents;
   // F9, a key of the window like F11 and F12: mutes the sound and brings it back.
   std::function<void()> muteKey;
+  // The renderer asked for: "auto" (SDL's best), "software" or one of SDL's names. One
+  // that cannot be made, or that has drawn no frame a few seconds after the window
+  // opened, gives way to SDL's best and then to software, with a line on stderr.
+  std::string renderer = "auto";
 };
 
 // Opens the window; throws std::runtime_error when there is no display to open it on.
 std::unique_ptr<Host> MakeSdlHost(SdlHostOptions options);
+
+// The name of the renderer that draws a host of MakeSdlHost's; empty for any other host.
+std::string SdlRendererName(const Host& host);
 
 }  // namespace runeward

@@ -40,6 +40,11 @@ void AddPlayerOptions(CLI::App& app, PlayerOptions& options) {
       ->type_name("N")
       ->check(CLI::Range(kMinScale, kMaxScale));
   app.add_flag("--no-gamepad", options.noGamepad, "ignore game controllers");
+  app.add_option("--renderer", options.renderer,
+                 "how the window draws: auto (the system's best), software, or one of SDL's "
+                 "renderers (opengl, opengles2, direct3d, direct3d11, direct3d12, metal)")
+      ->type_name("NAME")
+      ->check(CLI::IsMember(std::vector<std::string>(kRendererNames.begin(), kRendererNames.end())));
   auto* record = app.add_option("--record", options.recordPath,
                                 "record the session's input as an input script to FILE, "
                                 "which --script plays again")
@@ -66,6 +71,7 @@ SdlHostOptions WindowOptions(const PlayerOptions& options, const UserDirs& dirs)
   window.gamepad = s.gamepad && !options.noGamepad;
   window.stickDeadZone = s.stickDeadZone;
   window.keys = s.keys;
+  window.renderer = options.renderer.value_or(s.renderer);
   window.screenshotDir = dirs.ScreenshotDir();
   return window;
 }
