@@ -229,7 +229,7 @@ scripts/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1 || true
 # --- The game, its tools and its tests. Without link-time optimisation: mingw-w64's g++ 12
 # then warns wrongly inside the standard library (-Wstringop-overflow and friends).
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DRUNEWARD_WIN_DEPS="$prefix" -DRUNEWARD_WERROR=ON -DRUNEWARD_LTO=OFF >/dev/null
+  -DRUNEWARD_WIN_DEPS="$prefix" -DRUNEWARD_WERROR=ON -DRUNEWARD_LTO=OFF -DRUNEWARD_WINE_WINDOW_TEST=ON >/dev/null
 cmake --build "$out" -j "$jobs"
 cmake --build "$out" --target runeward_zip
 zip_file=$(ls "$out"/runeward-*-win64.zip)
