@@ -13,20 +13,22 @@
 
 namespace runeward {
 
-inline const CLI::Validator kExistingDirectory(
-    [](std::string& name) {
-      std::error_code error;
-      return std::filesystem::is_directory(PathFromUtf8(name), error) ? std::string()
-                                                                       : "Directory does not exist: " + name;
-    },
-    "DIR");
+// A check that the name is of a file of the kind `is` tells; `what` names the kind.
+inline CLI::Validator ExistingPath(bool (*is)(const std::filesystem::path&, std::error_code&),
+                                   const std::string& what, const std::string& typeName) {
+  return CLI::Validator(
+      [is, what](std::string& name) {
+        std::error_code error;
+        return is(PathFromUtf8(name), error) ? std::string() : what + " does not exist: " + name;
+      },
+      typeName);
+}
 
-inline const CLI::Validator kExistingFile(
-    [](std::string& name) {
-      std::error_code error;
-      return std::filesystem::is_regular_file(PathFromUtf8(name), error) ? std::string()
-                                                                          : "File does not exist: " + name;
-    },
-    "FILE");
+inline const CLI::Validator kExistingDirectory = ExistingPath(
+    [](const std::filesystem::path& p, std::error_code& e) { return std::filesystem::is_directory(p, e); },
+    "Directory", "DIR");
+inline const CLI::Validator kExistingFile = ExistingPath(
+    [](const std::filesystem::path& p, std::error_code& e) { return std::filesystem::is_regular_file(p, e); },
+    "File", "FILE");
 
 }  // namespace runeward
