@@ -86,4 +86,17 @@ grep -q 'this build has no renderer direct3d12; using the system' "$work/game.lo
   fail "the missing renderer is not told"
 grep -Eq '^runeward: renderer: [a-z0-9]+$' "$work/game.log" || fail "no renderer named"
 grep -q '^runeward: renderer: software$' "$work/game.log" && fail "--renderer did not win over the file"
+# 6. A start that ended before its first frame (its check file left behind) is followed
+# by one in software; that one draws, so the next start has its renderer again.
+: >"$XDG_CONFIG_HOME/runeward/settings.ini"   # the renderer is auto again
+echo opengl >"$XDG_CONFIG_HOME/runeward/renderer-check.txt"
+timeout 60 "$game" --data "$work/data" --seed 7 --max-frames 1 --stats >"$work/game.log" 2>&1 ||
+  fail "the run after a start that drew nothing failed"
+grep -q 'the last start (renderer opengl) ended before it drew a frame; drawing in software' \
+  "$work/game.log" || fail "the start after a failed one is not told"
+grep -q '^runeward: renderer: software$' "$work/game.log" || fail "not drawn in software after a failed start"
+[[ ! -e $XDG_CONFIG_HOME/runeward/renderer-check.txt ]] || fail "the check file stayed after a frame"
+timeout 60 "$game" --data "$work/data" --seed 7 --max-frames 1 --stats >"$work/game.log" 2>&1 ||
+  fail "the next run failed"
+grep -q 'ended before it drew a frame' "$work/game.log" && fail "a good start was taken for a failed one"
 echo "window options fine"

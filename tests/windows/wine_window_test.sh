@@ -6,6 +6,7 @@
 #    --stats names the renderer asked for.
 # 2. started with no console and no standard streams, as Explorer starts it, a fatal
 #    error (a data folder that is missing) stays up in a message box until it is closed.
+# 3. a start with a renderer that aborts the program is followed by one in software.
 # SDL may make its window anew once it is up, so the window is looked up again for every
 # key, and the keys go to whichever window has the focus.
 #   wine_window_test.sh WINE-RUN GAME.EXE DATA
@@ -90,3 +91,21 @@ wait "$game_pid" || status=$?
 game_pid=
 [[ $status -eq 2 ]] || fail "the game with a missing data folder exited with $status, not 2"
 echo "the error was shown in a message box"
+
+# 3. Direct3D 12 aborts the program under Wine (vkd3d) before its first frame: the next
+# start draws in software. (Where it draws, both starts keep it.)
+run_d3d12() {
+  SDL_AUDIODRIVER=dummy timeout 60 "$wine_run" "$game" --data "$work/data" --max-frames 1 --stats \
+    --renderer direct3d12 </dev/null >"$work/d3d12.log" 2>&1
+}
+first=0
+run_d3d12 || first=$?
+if [[ $first -ne 0 ]]; then
+  run_d3d12 || fail "the start after Direct3D 12's failed too: $(cat "$work/d3d12.log")"
+  grep -q 'ended before it drew a frame; drawing in software' "$work/d3d12.log" ||
+    fail "the start after Direct3D 12's is not told: $(cat "$work/d3d12.log")"
+  grep -q '^runeward: renderer: software' "$work/d3d12.log" || fail "not drawn in software"
+  echo "Direct3D 12 ended the first start ($first); the next one drew in software"
+else
+  grep -q '^runeward: renderer: direct3d12' "$work/d3d12.log" || fail "no Direct3D 12: $(cat "$work/d3d12.log")"
+fi

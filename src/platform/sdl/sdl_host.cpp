@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -93,7 +94,7 @@ class SdlHost final : public Host {
     window_ = SDL_CreateWindow("Runeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                320 * scale, rowsShown * scale, flags);
     if (!window_) Fail("cannot open a window");
-    CreateRenderer(options_.renderer);
+    CreateRenderer(RendererAfterTheLastStart());
     SDL_StartTextInput();
     if (options_.gamepad) gamepads_ = std::make_unique<SdlGamepads>(options_.stickDeadZone);
     if (options_.script) {
@@ -117,6 +118,7 @@ class SdlHost final : public Host {
   const std::string& rendererName() const { return rendererName_; }
 
   ~SdlHost() override {
+    FirstFrameDrawn();  // an orderly end, drawn or not, is no renderer's fault
     gamepads_.reset();
     DestroyRenderer();
     if (window_) SDL_DestroyWindow(window_);
@@ -214,6 +216,34 @@ class SdlHost final : public Host {
  private:
   [[noreturn]] void Fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+  }
+
+  // The renderer asked for, or software when the last start never drew its first frame;
+  // the check file then stands until this start has drawn one.
+  std::string RendererAfterTheLastStart() {
+    const std::filesystem::path& check = options_.rendererCheck;
+    if (check.empty()) return options_.renderer;
+    std::error_code error;
+    std::string renderer = options_.renderer;
+    if (std::filesystem::exists(check, error)) {
+      std::ifstream in(check, std::ios::binary);
+      std::string last;
+      std::getline(in, last);
+      std::cerr << "runeward: the last start (renderer " << last
+                << ") ended before it drew a frame; drawing in software\n";
+      renderer = "software";
+    }
+    std::filesystem::create_directories(check.parent_path(), error);
+    std::ofstream(check, std::ios::binary) << renderer << "\n";
+    checkStanding_ = true;
+    return renderer;
+  }
+
+  void FirstFrameDrawn() {
+    if (!checkStanding_) return;
+    checkStanding_ = false;
+    std::error_code error;
+    std::filesystem::remove(options_.rendererCheck, error);
   }
 
   // The renderer asked for, else SDL's best, else software; and the two textures.
@@ -494,7 +524,7 @@ class SdlHost final : public Host {
     drawn = SDL_RenderCopy(renderer_, texture, nullptr, &dst) == 0 && drawn;
     SDL_RenderPresent(renderer_);
     if (drawn) {
-      ++framesDrawn_;
+      if (++framesDrawn_ == 1) FirstFrameDrawn();
     } else {
       dirty_ = true;  // drawn again at the next chance
       GiveUpOnRendererIfItNeverDrew();
@@ -528,6 +558,7 @@ class SdlHost final : public Host {
   SDL_Texture* text_ = nullptr;
   std::string rendererName_;
   int64_t framesDrawn_ = 0;  // frames the renderer took whole
+  bool checkStanding_ = false;  // options_.rendererCheck is written and not yet removed
   Clock::time_point windowOpened_;
   Clock::time_point start_ = Clock::now();
   Clock::time_point lastFrame_;

@@ -44,6 +44,10 @@ struct SdlHostOptions {
   // that cannot be made, or that has drawn no frame a few seconds after the window
   // opened, gives way to SDL's best and then to software, with a line on stderr.
   std::string renderer = "auto";
+  // A file that stands while the window has drawn no frame yet: a start that finds it
+  // follows one that ended before its first frame (a renderer that aborts the program,
+  // as Direct3D 12 does under Wine), and draws in software. Empty: none.
+  std::filesystem::path rendererCheck;
 };
 
 // Opens the window; throws std::runtime_error when there is no display to open it on.

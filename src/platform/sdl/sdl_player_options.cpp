@@ -72,6 +72,7 @@ SdlHostOptions WindowOptions(const PlayerOptions& options, const UserDirs& dirs)
   window.stickDeadZone = s.stickDeadZone;
   window.keys = s.keys;
   window.renderer = options.renderer.value_or(s.renderer);
+  if (!settingsFile.empty()) window.rendererCheck = settingsFile.parent_path() / "renderer-check.txt";
   window.screenshotDir = dirs.ScreenshotDir();
   return window;
 }
