@@ -2,10 +2,11 @@
 # Builds the Windows version of Runeward on this Debian machine: installs the mingw-w64
 # cross compiler and Wine, builds the libraries the game needs for Windows from Debian's
 # own source packages (kept in build-win/deps), cross-compiles the game and its tools into
-# build-win, packs build-win/runeward-VERSION-win64.zip and runs the tests under Wine.
+# build-win, packs build-win/runeward-VERSION-win64.zip, builds the installer
+# build-win/runeward-VERSION-setup.exe with NSIS and runs the tests under Wine.
 #
 #   scripts/windows.sh               everything: the ZIP, then the tests under Wine
-#   scripts/windows.sh --build-only  stops once the ZIP is packed
+#   scripts/windows.sh --build-only  stops once the ZIP and the installer are built
 #
 # As root it installs what is missing with apt-get; otherwise it prints the command to run.
 set -euo pipefail
@@ -28,7 +29,7 @@ say() { echo "windows.sh: $*"; }
 
 # --- The tools: the cross compiler, Wine, and what unpacks Debian's source packages.
 packages=(g++-mingw-w64-x86-64 wine64 dpkg-dev zip cmake ninja-build pkg-config
-          libcli11-dev nlohmann-json3-dev libinih-dev googletest xvfb xdotool)
+          libcli11-dev nlohmann-json3-dev libinih-dev googletest xvfb xdotool nsis icoutils)
 source "$root/scripts/debian_packages.sh"
 need_packages "The Windows build" "${packages[@]}"
 
@@ -188,6 +189,38 @@ if [[ ! -f $deps/googletest.built ]]; then
 fi
 say "libraries ready ($((SECONDS - deps_started)) s)"
 
+# --- THIRD-PARTY.txt: the notice of every library linked into the programs, from the
+# sources they were built of; inih only when its own source was (not the stand-in).
+notices=$prefix/share/runeward/THIRD-PARTY.txt
+mkdir -p "$(dirname "$notices")"
+notice() {  # title, file
+  [[ -f $2 ]] || { echo "windows.sh: the notice $2 is missing" >&2; exit 1; }
+  printf '%s\n%s\n\n' "$1" "$(printf '%*s' ${#1} '' | tr ' ' '=')"
+  cat "$2"
+  printf '\n\n'
+}
+first() { compgen -G "$1" | head -n 1 || true; }
+{
+  echo "The Windows programs of Runeward (runeward.exe, runeward-check.exe and"
+  echo "runeward-image.exe) have these libraries linked into them. Their notices follow."
+  echo
+  notice "SDL2 $(source_version libsdl2)" "$(first "$deps/src/libsdl2-*/LICENSE.txt")"
+  notice "libpng $(source_version libpng1.6)" "$(first "$deps/src/libpng1.6-*/LICENSE")"
+  notice "zlib $(source_version zlib)" "$(first "$deps/src/zlib-*/LICENSE")"
+  inih_src=$(first "$deps/src/libinih-*/ini.c")
+  if [[ -n $inih_src ]]; then
+    notice "inih $(source_version libinih)" "$(dirname "$inih_src")/LICENSE.txt"
+  fi
+  notice "The MinGW-w64 runtime and winpthreads (Debian's copyright file of mingw-w64)" \
+    /usr/share/doc/mingw-w64-x86-64-dev/copyright
+  echo "The GCC runtime libraries (libgcc, libstdc++)"
+  echo "============================================="
+  echo
+  echo "They are under the GNU General Public License, version 3, with the GCC Runtime"
+  echo "Library Exception, which lets programs compiled with GCC link them in under terms"
+  echo "of their own choosing."
+} >"$notices"
+
 # --- Wine: a prefix of the build's own, made once, and one Wine server kept running for
 # every program the build and the tests start (each start would wait for one otherwise).
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -196,7 +229,7 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   scripts/wine-run.sh wineboot --init </dev/null >/dev/null 2>&1 || true
   "$wineserver" -w
 fi
-"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true  # one may be running already
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # Wine's own services start with the first program and stay as long as the server: they
 # must not hold on to the output of a test (CTest would wait for them).
@@ -205,11 +238,14 @@ scripts/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1 || true
 # --- The game, its tools and its tests. Without link-time optimisation: mingw-w64's g++ 12
 # then warns wrongly inside the standard library (-Wstringop-overflow and friends).
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DRUNEWARD_WIN_DEPS="$prefix" -DRUNEWARD_WERROR=ON -DRUNEWARD_LTO=OFF >/dev/null
+  -DRUNEWARD_WIN_DEPS="$prefix" -DRUNEWARD_WERROR=ON -DRUNEWARD_LTO=OFF -DRUNEWARD_WINE_WINDOW_TEST=ON >/dev/null
 cmake --build "$out" -j "$jobs"
 cmake --build "$out" --target runeward_zip
 zip_file=$(ls "$out"/runeward-*-win64.zip)
 say "packed $zip_file ($(stat -c %s "$zip_file") bytes)"
+cmake --build "$out" --target runeward_installer
+setup_file=$(ls "$out"/runeward-*-setup.exe)
+say "built $setup_file ($(stat -c %s "$setup_file") bytes)"
 $build_only && exit 0
 
 # --- The tests under Wine: one CTest for each test program.

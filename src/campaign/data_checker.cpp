@@ -13,6 +13,7 @@
 #include "screens/selector.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
+#include "platform/utf8_path.h"
 
 namespace runeward::tools {
 
@@ -307,14 +308,14 @@ std::vector<Finding> CheckCampaignDirectory(const fs::path& root, const std::str
 }
 
 bool IsMapFileName(const fs::path& path) {
-  const std::string name = Lower(path.filename().string());
+  const std::string name = Lower(Utf8Of(path.filename()));
   return name.size() > 4 && name.substr(name.size() - 4) == ".dat" && name != "local.dat" && name != "global.dat";
 }
 
 std::vector<Finding> CheckMapFile(const fs::path& path) {
   const fs::path root = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const std::string dosName = path.filename().string();
-  const std::string shown = path.string();
+  const std::string dosName = Utf8Of(path.filename());
+  const std::string shown = Utf8Of(path);
   Files files(root);
   std::vector<Finding> findings;
   MapRows rows;
@@ -326,7 +327,7 @@ std::vector<Finding> CheckMapFile(const fs::path& path) {
     std::vector<std::string> objectives;
     if (files.FileExists("local.dat") == 1) {
       std::vector<Finding> ignored;
-      const std::string stem = Lower(path.stem().string());
+      const std::string stem = Lower(Utf8Of(path.stem()));
       for (const MapSettings& map : ParseCampaignScript(files, "local.dat", ignored)) {
         bool named = Lower(WithoutTrailingBlanks(map.mapFileName)) == stem;
         bool known = false;

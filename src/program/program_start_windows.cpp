@@ -1,5 +1,5 @@
 // The program's start on Windows: the wide command line, and the console of the program
-// that started it.
+// that started it; without one, the error stream kept for a message box at the end.
 #include "program/program_start.h"
 
 #include "platform/windows_api.h"
@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 namespace runeward {
 
@@ -28,17 +29,34 @@ bool Inherited(DWORD which) {
          ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+std::wstring WideOfUtf8(const std::string& utf8) {
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+// What the program wrote to std::cerr when it had nowhere to write it; the stream's own
+// buffer, put back at the end.
+std::stringbuf keptErrors;
+std::streambuf* errorStreamBuffer = nullptr;
+
 // The game is a windowed program, so Windows gives it no console. Started from one (for
 // --help, --version or a headless run), it prints to that console; its streams that
-// were redirected stay where they point.
+// were redirected stay where they point. Started from Explorer, its errors are kept.
 void AttachParentConsole() {
   const bool out = Inherited(STD_OUTPUT_HANDLE);
   const bool err = Inherited(STD_ERROR_HANDLE);
-  if ((out && err) || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
-  if (!out) (void)std::freopen("CONOUT$", "w", stdout);
-  if (!err) (void)std::freopen("CONOUT$", "w", stderr);
-  std::cout.clear();
-  std::cerr.clear();
+  if (out && err) return;
+  if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (!out) (void)std::freopen("CONOUT$", "w", stdout);
+    if (!err) (void)std::freopen("CONOUT$", "w", stderr);
+    std::cout.clear();
+    std::cerr.clear();
+  } else if (!err && !errorStreamBuffer) {
+    errorStreamBuffer = std::cerr.rdbuf(&keptErrors);
+  }
 }
 
 }  // namespace
@@ -52,6 +70,22 @@ std::vector<std::string> ProgramArguments(int, char**) {
   for (int i = 1; i < count; ++i) arguments.push_back(Utf8OfWide(wide[i]));
   ::LocalFree(wide);
   return arguments;
+}
+
+int EndProgram(int status) {
+  if (!errorStreamBuffer) return status;
+  std::cerr.rdbuf(errorStreamBuffer);
+  errorStreamBuffer = nullptr;
+  std::string text = keptErrors.str();
+  if (status == 0 || text.empty()) return status;
+  // The last lines, where the error that ended the program is; a box holds only so many.
+  constexpr size_t kMostShown = 2000;
+  if (text.size() > kMostShown) {
+    const size_t lineStart = text.find('\n', text.size() - kMostShown);
+    text = "...\n" + text.substr(lineStart == std::string::npos ? text.size() - kMostShown : lineStart + 1);
+  }
+  ::MessageBoxW(nullptr, WideOfUtf8(text).c_str(), L"Runeward", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  return status;
 }
 
 std::filesystem::path ExecutableDir() {

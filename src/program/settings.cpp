@@ -43,7 +43,8 @@ struct Reading {
 // The settings outside any section, for telling a misplaced one from a mistyped action.
 constexpr const char* kSettingNames[] = {"fullscreen", "aspect", "integer_scale",
                                          "scale", "gamepad", "stick_dead_zone",
-                                         "sound_volume", "music_volume", "step_sound"};
+                                         "sound_volume", "music_volume", "step_sound",
+                                         "renderer"};
 
 bool LooksLikeALine(std::string_view line) {
   line = Trimmed(line);
@@ -102,6 +103,22 @@ void SetNumber(Reading& r, const std::string& name, std::string_view value, int 
     return;
   }
   field = number;
+}
+
+std::string RendererList() {
+  std::string list;
+  for (const char* renderer : kRendererNames) list.append(list.empty() ? "" : ", ").append(renderer);
+  return list;
+}
+
+void SetRenderer(Reading& r, const std::string& name, std::string_view value, std::string& field) {
+  const std::string v = Lower(value);
+  if (std::find(kRendererNames.begin(), kRendererNames.end(), v) != kRendererNames.end()) {
+    field = v;
+    return;
+  }
+  r.Report("'" + name + "' is one of " + RendererList() + ", not '" + std::string(value) +
+           "'; using " + field);
 }
 
 // A key's name in quotes. (Appended: g++ 12 at -O3 warns, wrongly, of "'" + string.)
@@ -236,6 +253,8 @@ int OnSetting(void* user, const char* section, const char* rawName, const char* 
     SetNumber(r, name, value, 0, kMaxVolume, s.musicVolume);
   } else if (name == "step_sound") {
     SetFlag(r, name, value, s.stepSound);
+  } else if (name == "renderer") {
+    SetRenderer(r, name, value, s.renderer);
   } else {
     r.Report("unknown setting '" + name + "'; ignored");
   }
@@ -332,7 +351,23 @@ std::string SettingsTemplate() {
          ";sound_volume = " + std::to_string(d.soundVolume) + "\n"
          ";music_volume = " + std::to_string(d.musicVolume) + "\n"
          "; The hero's steps are heard (false: every other sound, but not the steps).\n"
-         ";step_sound = " + Shown(d.stepSound) + "\n" + KeysTemplate();
+         ";step_sound = " + Shown(d.stepSound) + "\n"
+         "; How the window draws: " + RendererList() + ".\n"
+         "; auto takes the system's best; a renderer that fails gives way to software.\n"
+         ";renderer = " + d.renderer + "\n" + KeysTemplate();
+}
+
+std::string SettingsTemplateFile() {
+  std::string text = SettingsTemplate();
+#ifdef _WIN32
+  std::string dos;
+  for (char c : text) {
+    if (c == '\n') dos += '\r';
+    dos += c;
+  }
+  text = std::move(dos);
+#endif
+  return text;
 }
 
 }  // namespace runeward

@@ -4,6 +4,7 @@
 // the actions of play to keys. The command line overrides the window's settings. Lines
 // starting with ';' or '#' are comments.
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct Settings {
   int soundVolume = 100;      // percent, for the effects
   int musicVolume = 100;      // percent, for the music
   bool stepSound = true;      // the hero's steps are heard
+  std::string renderer = "auto";  // how the window draws (kRendererNames)
   KeyBindings keys;           // the keys of play ([keys])
 
   bool operator==(const Settings&) const = default;
@@ -33,6 +35,10 @@ inline constexpr int kMaxScale = 16;
 inline constexpr int kMinDeadZone = 5;
 inline constexpr int kMaxDeadZone = 95;
 inline constexpr int kMaxVolume = 100;
+// The renderers of the window: auto is the system's best, the others are SDL's names of
+// its own (those a system lacks fall back to auto).
+inline constexpr std::array<const char*, 8> kRendererNames = {
+    "auto", "software", "opengl", "opengles2", "direct3d", "direct3d11", "direct3d12", "metal"};
 
 struct SettingsResult {
   Settings settings;
@@ -55,5 +61,9 @@ SettingsResult LoadSettingsFile(const std::filesystem::path& path);
 // A settings file that documents every setting and changes nothing: each one is shown
 // commented out at its default.
 std::string SettingsTemplate();
+
+// SettingsTemplate with the line ends of the system's text files: CR LF on Windows, as
+// its own editors want them, LF elsewhere.
+std::string SettingsTemplateFile();
 
 }  // namespace runeward

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's own side under a virtual X display: the settings file and the options
 # that override it decide the window's size; F11, F12 and Alt+Enter never reach the
-# game; F12 saves the screen in the player's data directory.
+# game; F12 saves the screen in the player's data directory; the renderer is the one
+# asked for, or another when it cannot be had.
 set -euo pipefail
 game=$1
 data=$2
@@ -69,4 +70,29 @@ grep -q "settings.ini:3: unknown setting 'bogus'; ignored" "$work/game.log" ||
 start --scale 2
 [[ $(geometry) == 640x400 ]] || fail "--scale 2 window $(geometry)"
 stop
+# 5. The renderer: the settings file's, then --renderer over it; one this build lacks
+# gives way to another, and --stats names the one that drew.
+printf 'renderer = software\n' >"$XDG_CONFIG_HOME/runeward/settings.ini"
+timeout 60 "$game" --data "$work/data" --seed 7 --max-frames 1 --stats >"$work/game.log" 2>&1 ||
+  fail "the run with renderer = software failed"
+grep -q '^runeward: renderer: software$' "$work/game.log" || fail "not drawn in software"
+timeout 60 "$game" --data "$work/data" --seed 7 --max-frames 1 --stats --renderer direct3d12 \
+  >"$work/game.log" 2>&1 || fail "the run with --renderer direct3d12 failed"
+grep -q 'this build has no renderer direct3d12; using the system' "$work/game.log" ||
+  fail "the missing renderer is not told"
+grep -Eq '^runeward: renderer: [a-z0-9]+$' "$work/game.log" || fail "no renderer named"
+grep -q '^runeward: renderer: software$' "$work/game.log" && fail "--renderer did not win over the file"
+# 6. A start that ended before its first frame (its check file left behind) is followed
+# by one in software; that one draws, so the next start has its renderer again.
+: >"$XDG_CONFIG_HOME/runeward/settings.ini"   # the renderer is auto again
+echo opengl >"$XDG_CONFIG_HOME/runeward/renderer-check.txt"
+timeout 60 "$game" --data "$work/data" --seed 7 --max-frames 1 --stats >"$work/game.log" 2>&1 ||
+  fail "the run after a start that drew nothing failed"
+grep -q 'the last start (renderer opengl) ended before it drew a frame; drawing in software' \
+  "$work/game.log" || fail "the start after a failed one is not told"
+grep -q '^runeward: renderer: software$' "$work/game.log" || fail "not drawn in software after a failed start"
+[[ ! -e $XDG_CONFIG_HOME/runeward/renderer-check.txt ]] || fail "the check file stayed after a frame"
+timeout 60 "$game" --data "$work/data" --seed 7 --max-frames 1 --stats >"$work/game.log" 2>&1 ||
+  fail "the next run failed"
+grep -q 'ended before it drew a frame' "$work/game.log" && fail "a good start was taken for a failed one"
 echo "window options fine"

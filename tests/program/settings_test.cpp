@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ TEST(Settings, AFileThatSetsEverything) {
       "  integer_scale : false   ; inline comment\n"
       "scale = 5\n"
       "gamepad = 0\n"
-      "stick_dead_zone = 25\r\n",
+      "stick_dead_zone = 25\r\n"
+      "renderer = Direct3D11\n",
       "settings.ini");
   EXPECT_TRUE(r.messages.empty()) << r.messages.front();
   Settings expected;
@@ -30,6 +32,7 @@ TEST(Settings, AFileThatSetsEverything) {
   expected.scale = 5;
   expected.gamepad = false;
   expected.stickDeadZone = 25;
+  expected.renderer = "direct3d11";
   EXPECT_EQ(r.settings, expected);
 }
 
@@ -47,9 +50,29 @@ TEST(Settings, TheTemplateChangesNothing) {
   EXPECT_TRUE(r.messages.empty());
   // ...and every setting shows up in it, ready to be uncommented.
   for (const char* name : {";fullscreen =", ";aspect =", ";integer_scale =", ";scale =",
-                           ";gamepad =", ";stick_dead_zone ="}) {
+                           ";gamepad =", ";stick_dead_zone =", ";renderer ="}) {
     EXPECT_NE(SettingsTemplate().find(name), std::string::npos) << name;
   }
+}
+
+// The file written for the player has the system's line ends, and reads back the same.
+TEST(Settings, TheTemplateFileHasTheSystemsLineEnds) {
+  const std::string file = SettingsTemplateFile();
+  size_t lines = 0, crlf = 0;
+  for (size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1)) {
+    ++lines;
+    crlf += at > 0 && file[at - 1] == '\r';
+  }
+  EXPECT_GT(lines, 20u);
+#ifdef _WIN32
+  EXPECT_EQ(crlf, lines) << "every line ends in CR LF";
+#else
+  EXPECT_EQ(crlf, 0u);
+#endif
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), static_cast<std::ptrdiff_t>(crlf)) << "no lone CR";
+  SettingsResult r = ParseSettings(file, "s.ini");
+  EXPECT_EQ(r.settings, Settings{});
+  EXPECT_TRUE(r.messages.empty());
 }
 
 TEST(Settings, BadLinesAreReportedWithFileAndLineAndTheValueUsed) {
@@ -66,6 +89,9 @@ TEST(Settings, BadLinesAreReportedWithFileAndLineAndTheValueUsed) {
       {"scale =\n", "my.ini:1: 'scale' is a whole number from 1 to 16, not ''; using 3"},
       {"stick_dead_zone = 99\n",
        "my.ini:1: 'stick_dead_zone' is a whole number from 5 to 95, not '99'; using 40"},
+      {"renderer = vulkan\n",
+       "my.ini:1: 'renderer' is one of auto, software, opengl, opengles2, direct3d, direct3d11, "
+       "direct3d12, metal, not 'vulkan'; using auto"},
       {"colour = blue\n", "my.ini:1: unknown setting 'colour'; ignored"},
       {"[window]\nscale = 2\n", "my.ini:2: unknown setting 'scale' in section [window]; ignored"},
       {"fullscreen\n",

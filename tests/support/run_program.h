@@ -57,12 +57,11 @@ inline std::wstring WindowsQuoted(const std::wstring& word) {
   return quoted + L"\"";
 }
 
-// Runs the program with the arguments, no standard input, its output kept in dir; a run
-// that takes longer than ten minutes is ended and counts as failed.
-inline ProgramResult RunProgram(const std::filesystem::path& dir,
-                                const std::vector<std::string>& args,
-                                const std::string& programPath = RUNEWARD_BINARY) {
-  const std::filesystem::path program = PathFromUtf8(programPath);
+// Runs a program (UTF-8) with the arguments, no standard input, its output kept in dir;
+// a run that takes longer than ten minutes is ended and counts as failed.
+inline ProgramResult RunProgramFile(const std::string& programFile, const std::filesystem::path& dir,
+                                    const std::vector<std::string>& args) {
+  const std::filesystem::path program = PathFromUtf8(programFile);
   std::wstring command = WindowsQuoted(program.wstring());
   for (const std::string& arg : args) command += L" " + WindowsQuoted(PathFromUtf8(arg).wstring());
   auto out = dir / "stdout.txt";
@@ -100,12 +99,10 @@ inline ProgramResult RunProgram(const std::filesystem::path& dir,
   return result;
 }
 #else
-// Runs the program (the game unless another is given) with the arguments, no standard
-// input, its output kept in dir.
-inline ProgramResult RunProgram(const std::filesystem::path& dir,
-                                const std::vector<std::string>& args,
-                                const std::string& programPath = RUNEWARD_BINARY) {
-  std::string command = ShellQuoted(programPath);
+// Runs a program with the arguments, no standard input, its output kept in dir.
+inline ProgramResult RunProgramFile(const std::string& programFile, const std::filesystem::path& dir,
+                                    const std::vector<std::string>& args) {
+  std::string command = ShellQuoted(programFile);
   for (const std::string& arg : args) command.append(" ").append(ShellQuoted(arg));
   auto out = dir / "stdout.txt";
   auto err = dir / "stderr.txt";
@@ -119,5 +116,11 @@ inline ProgramResult RunProgram(const std::filesystem::path& dir,
 }
 
 #endif
+
+// Runs the game's program, or another given.
+inline ProgramResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                const std::string& programFile = RUNEWARD_BINARY) {
+  return RunProgramFile(programFile, dir, args);
+}
 
 }  // namespace runeward::testing

@@ -9,6 +9,8 @@
 
 #include "campaign/data_checker.h"
 #include "check/kept_runs_check.h"
+#include "program/program_start.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -30,8 +32,12 @@ int CheckRuns(const std::filesystem::path& data) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
   using namespace runeward::tools;
+  // The arguments in UTF-8: on Windows read wide, so that every name arrives whole.
+  runeward::Utf8CommandLine commandLine(systemArgc, systemArgv);
+  const int argc = commandLine.argc();
+  char** argv = commandLine.argv();
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << kUsage
               << "\n"
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  const std::filesystem::path path = argv[at];
+  const std::filesystem::path path = runeward::PathFromUtf8(argv[at]);
   std::error_code error;
   std::vector<Finding> findings;
   if (std::filesystem::is_directory(path, error)) {
@@ -84,7 +90,7 @@ int main(int argc, char** argv) {
   } else if (std::filesystem::is_regular_file(path, error) && IsMapFileName(path)) {
     findings = CheckMapFile(path);
   } else {
-    std::cerr << "runeward-check: " << path.string()
+    std::cerr << "runeward-check: " << runeward::Utf8Of(path)
               << " is neither a data directory nor a map file (NAME.dat); give the data directory\n";
     return 2;
   }

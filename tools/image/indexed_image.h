@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_path.h"
+
 namespace runeward::image {
 
 struct IndexedImage {
@@ -27,7 +29,7 @@ using Palette = std::array<uint8_t, 768>;
 class ImageError : public std::runtime_error {
  public:
   ImageError(const std::filesystem::path& file, const std::string& problem)
-      : std::runtime_error(file.string() + ": " + problem) {}
+      : std::runtime_error(runeward::Utf8Of(file) + ": " + problem) {}
 };
 
 // 0..63 to 0..255, 63 being full brightness (as the game's screen files do it).

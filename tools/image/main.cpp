@@ -14,6 +14,9 @@
 #include "image/bsp_file.h"
 #include "image/palette_file.h"
 #include "image/png_file.h"
+#include "program/program_start.h"
+#include "platform/utf8_path.h"
+#include "program/utf8_validators.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ fs::path DataBesideThisProgram() {
 }
 
 std::string Extension(const fs::path& path) {
-  std::string extension = path.extension().string();
+  std::string extension = runeward::Utf8Of(path.extension());
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -48,12 +51,12 @@ struct Options {
 };
 
 int Run(const Options& o) {
-  const fs::path input = o.input;
+  const fs::path input = runeward::PathFromUtf8(o.input);
   const std::string from = Extension(input);
   std::optional<Palette> palette;
   auto thePalette = [&]() -> const Palette& {
     if (!palette) {
-      palette = ReadPalette(FindPalette(o.palette, input, {RUNEWARD_BUILD_DATA,
+      palette = ReadPalette(FindPalette(runeward::PathFromUtf8(o.palette), input, {RUNEWARD_BUILD_DATA,
                                                            RUNEWARD_INSTALLED_DATA,
                                                            DataBesideThisProgram()}));
     }
@@ -80,16 +83,16 @@ int Run(const Options& o) {
     if (!o.info && Extension(o.output) == ".bsp" &&
         std::equal(bmp.colours.begin(), bmp.colours.begin() + 3 * bmp.colourCount,
                    thePalette().begin()) == false) {
-      std::cerr << "runeward-image: note: " << input.string()
+      std::cerr << "runeward-image: note: " << runeward::Utf8Of(input)
                 << " has colours of its own; the game shows its indices in the palette's "
                    "colours\n";
     }
   } else {
-    throw std::runtime_error(input.string() + ": a .bsp, .png or .bmp file was expected");
+    throw std::runtime_error(runeward::Utf8Of(input) + ": a .bsp, .png or .bmp file was expected");
   }
 
   if (o.info) {
-    std::cout << input.string() << ": " << image.width << "x" << image.height << " pixels, "
+    std::cout << runeward::Utf8Of(input) << ": " << image.width << "x" << image.height << " pixels, "
               << kind << "\n";
     return 0;
   }
@@ -103,18 +106,18 @@ int Run(const Options& o) {
       image = Crop(image, x, y, w, h);
     }
   } catch (const std::invalid_argument& e) {
-    throw std::runtime_error(input.string() + ": " + e.what());
+    throw std::runtime_error(runeward::Utf8Of(input) + ": " + e.what());
   }
   image = Zoom(image, o.zoom);
 
-  const fs::path output = o.output;
+  const fs::path output = runeward::PathFromUtf8(o.output);
   const std::string to = Extension(output);
   if (to == ".png") {
     WritePng(output, image, thePalette(), o.transparent);
   } else if (to == ".bsp") {
     WriteBsp(output, image);
   } else {
-    throw std::runtime_error(output.string() + ": the output is a .png or a .bsp file");
+    throw std::runtime_error(runeward::Utf8Of(output) + ": the output is a .png or a .bsp file");
   }
   return 0;
 }
@@ -134,7 +137,7 @@ int main(int argc, char** argv) {
                  "the palette file (768 bytes of 6-bit colours); default: grandpal.pal in "
                  "the current directory, beside INPUT, above it, or the game's own")
       ->type_name("FILE")
-      ->check(CLI::ExistingFile);
+      ->check(runeward::kExistingFile);
   app.add_option("--crop", o.crop, "convert only the part of W by H pixels at X, Y")
       ->type_name("X,Y,W,H");
   app.add_option("--zoom", o.zoom, "make every pixel N times as wide and high")
@@ -152,8 +155,9 @@ Examples:
 A 320x200 picture becomes a whole-screen image file (tilesets, backgrounds, pictures);
 any other size a single block. An indexed PNG keeps its colour indices; other PNGs take
 the nearest colours of the palette, and index 0 where they are see-through.)");
+  runeward::Utf8CommandLine commandLine(argc, argv);
   try {
-    app.parse(argc, argv);
+    app.parse(commandLine.argc(), commandLine.argv());
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }

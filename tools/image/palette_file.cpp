@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/utf8_path.h"
+
 namespace runeward::image {
 
 Palette ReadPalette(const std::filesystem::path& path) {
@@ -39,7 +41,7 @@ std::filesystem::path FindPalette(const std::filesystem::path& given,
     fs::path candidate = (place.empty() ? fs::path(".") : place) / "grandpal.pal";
     std::error_code error;
     if (fs::is_regular_file(candidate, error)) return candidate;
-    tried += "\n  " + candidate.string();
+    tried += "\n  " + runeward::Utf8Of(candidate);
   }
   throw std::runtime_error("no palette found; give one with --palette FILE (looked for" +
                            tried + ")");

@@ -37,6 +37,7 @@
 #include "program/run_program.h"
 #include "program/screen_png.h"
 #include "program/user_dirs.h"
+#include "program/utf8_validators.h"
 #include "state/game.h"
 
 namespace {
@@ -72,21 +73,9 @@ std::string JoinWords(const std::vector<std::string>& words) {
   return tail;
 }
 
-// CLI11's own checks read a name in the system's narrow code page; these read UTF-8.
-const CLI::Validator kExistingDirectory(
-    [](std::string& name) {
-      std::error_code error;
-      return std::filesystem::is_directory(PathFromUtf8(name), error) ? std::string()
-                                                                       : "Directory does not exist: " + name;
-    },
-    "DIR");
-const CLI::Validator kExistingFile(
-    [](std::string& name) {
-      if (name == kStandardStreams) return std::string();
-      std::error_code error;
-      return std::filesystem::is_regular_file(PathFromUtf8(name), error) ? std::string()
-                                                                          : "File does not exist: " + name;
-    },
+// An input script: a file, or "-" for standard input.
+const CLI::Validator kScriptFile(
+    [](std::string& name) { return name == kStandardStreams ? std::string() : kExistingFile(name); },
     "FILE");
 
 // The data directory of a run without --data.
@@ -100,13 +89,7 @@ std::filesystem::path DefaultDataDir(const UserDirs& userDirs) {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // The arguments in UTF-8, whatever the system gave.
-  std::vector<std::string> arguments = ProgramArguments(argc, argv);
-  std::vector<char*> argumentPointers{argc > 0 ? argv[0] : nullptr};
-  for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+int RunCommandLine(Utf8CommandLine& commandLine) {
   Options options;
   CLI::App app{"Runeward, a tile-based action adventure.", "runeward"};
   // The same options on every system: on Windows CLI11 would also take "/name" as one.
@@ -125,7 +108,7 @@ int main(int argc, char** argv) {
                  "take the input from an input script (-: standard input, read as the game asks "
                  "for input); implies --headless without --window")
       ->type_name("FILE")
-      ->check(kExistingFile);
+      ->check(kScriptFile);
   app.add_option("--dump", options.dumpPath, "write the state dump to FILE when the run ends")
       ->type_name("FILE");
   app.add_option("--screen-out", options.screenPath,
@@ -166,7 +149,7 @@ int main(int argc, char** argv) {
       ->type_name("");
 
   try {
-    app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
+    app.parse(commandLine.argc(), commandLine.argv());
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? kExitOk : kExitBadCommandLine;
   }
@@ -240,7 +223,7 @@ int main(int argc, char** argv) {
     headlessRun = headlessHost.get();
     if (!sound.audioOut.empty()) {
       try {
-        headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, options.dataDir,
+        headlessAudio = std::make_unique<HeadlessAudio>(*headlessHost, PathFromUtf8(options.dataDir),
                                                         ChosenSound(sound, Settings{}), std::cerr,
                                                         PathFromUtf8(sound.audioOut));
       } catch (const std::exception& e) {
@@ -254,7 +237,7 @@ int main(int argc, char** argv) {
       SdlHostOptions window = WindowOptions(player, userDirs);
       const Settings settings =
           userDirs.SettingsFile().empty() ? Settings{} : LoadSettingsFile(userDirs.SettingsFile()).settings;
-      windowAudio = SdlAudio::Open(options.dataDir, ChosenSound(sound, settings), std::cerr);
+      windowAudio = SdlAudio::Open(PathFromUtf8(options.dataDir), ChosenSound(sound, settings), std::cerr);
       if (windowAudio) window.muteKey = [audio = windowAudio.get()] { audio->ToggleMute(); };
       window.recorder = recorder.get();
       window.script = std::move(runner);
@@ -312,6 +295,8 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, ", %.3f real seconds, %.1f frames per real second\n", real,
                  real > 0 ? static_cast<double>(frames) / real : 0.0);
+    const std::string renderer = SdlRendererName(*host);
+    if (!renderer.empty()) std::fprintf(stderr, "runeward: renderer: %s\n", renderer.c_str());
     if (windowAudio) {
       const AudioDeviceStats a = windowAudio->Stats();
       std::fprintf(stderr,
@@ -339,4 +324,12 @@ int main(int argc, char** argv) {
   // An error message stays in view until the player has seen it.
   if (end.status == kExitFailed) host->Linger();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The arguments in UTF-8, whatever the system gave.
+  Utf8CommandLine commandLine(argc, argv);
+  return EndProgram(RunCommandLine(commandLine));
 }

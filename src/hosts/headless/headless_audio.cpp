@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "audio/pcm.h"
+#include "platform/utf8_path.h"
 #include "audio/wav.h"
 
 namespace runeward {
@@ -79,7 +80,7 @@ void HeadlessAudio::PlayMusic(const std::string& campaignDir, const std::string&
     if (auto tune = audio::LoadTune(*file, problem)) {
       at->second = std::move(*tune);
     } else {
-      problems_ << "runeward: " << file->string() << ": " << problem << "; no music\n";
+      problems_ << "runeward: " << Utf8Of(*file) << ": " << problem << "; no music\n";
     }
   }
   mixer_.SetMusic(at->second.pcm.samples, at->second.loopStart);

@@ -9,12 +9,14 @@
 #include <map>
 #include <span>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/effect_variants.h"
 #include "audio/mixer.h"
 #include "audio/pcm.h"
+#include "platform/utf8_path.h"
 
 namespace runeward {
 
@@ -168,6 +170,50 @@ struct SdlAudio::Device {
 
 namespace {
 
+// The audio drivers to try, in order: those SDL_AUDIODRIVER names, else every driver
+// of this SDL that plays to a device (not the disk's file, nor the dummy's nothing).
+std::vector<std::string> AudioDriversToTry() {
+  std::vector<std::string> drivers;
+  const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  if (asked && *asked) {
+    std::stringstream list(asked);
+    for (std::string name; std::getline(list, name, ',');) {
+      if (!name.empty()) drivers.push_back(name);
+    }
+    return drivers;
+  }
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    if (name != "disk" && name != "dummy") drivers.push_back(name);
+  }
+  return drivers;
+}
+
+// Opens the audio device; when the driver SDL chose cannot (a WASAPI device that will not
+// open, say), each driver after it in turn, with a line for each that failed.
+SDL_AudioDeviceID OpenAudioDevice(const SDL_AudioSpec& wanted, SDL_AudioSpec& obtained,
+                                  std::ostream& problems) {
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (id != 0) return id;
+  const std::vector<std::string> drivers = AudioDriversToTry();
+  std::string failed = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+  auto next = std::find(drivers.begin(), drivers.end(), failed);
+  next = next == drivers.end() ? drivers.begin() : next + 1;
+  for (; next != drivers.end(); ++next) {
+    problems << "runeward: the audio driver " << failed << " cannot open a device (" << SDL_GetError()
+             << "); trying " << *next << "\n";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, next->c_str(), SDL_HINT_OVERRIDE);
+    // (A driver that does not start leaves the subsystem down; quitting it then is harmless.)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+      if (id != 0) return id;
+    }
+    failed = *next;
+  }
+  return 0;
+}
+
 void MixInto(void* user, Uint8* stream, int bytes) {
   auto* samples = reinterpret_cast<int16_t*>(stream);
   static_cast<SdlAudio::Device*>(user)->Mix(
@@ -197,7 +243,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::filesystem::path dataDir,
   wanted.userdata = device.get();
   SDL_AudioSpec obtained{};
   // Without allowed changes SDL converts to whatever the hardware wants by itself.
-  device->id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  device->id = OpenAudioDevice(wanted, obtained, problems);
   if (device->id == 0) {
     problems << "runeward: no sound: cannot open an audio device: " << SDL_GetError() << "\n";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -249,7 +295,7 @@ void SdlAudio::PlayMusic(const std::string& campaignDir, const std::string& name
           entry->tune = std::move(*tune);
         } else {
           std::ostringstream line;
-          line << "runeward: " << path.string() << ": " << problem << "; no music\n";
+          line << "runeward: " << Utf8Of(path) << ": " << problem << "; no music\n";
           *problems << line.str() << std::flush;
         }
         entry->ready.store(true, std::memory_order_release);

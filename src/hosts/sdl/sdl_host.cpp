@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -27,6 +28,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+// A renderer that has drawn no frame this long after the window opened gives way.
+constexpr auto kFirstFrameWait = std::chrono::seconds(3);
+
+// SDL's index of a renderer by its name; -1 when this SDL has none of that name.
+int RenderDriverIndex(const std::string& name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+  }
+  return -1;
+}
 
 uint32_t Rgb6(const std::array<uint8_t, 768>& table, int index) {
   auto c = [&](int k) { return static_cast<uint32_t>((table[3 * index + k] & 63) * 255 / 63); };
@@ -75,14 +87,7 @@ class SdlHost final : public Host {
     window_ = SDL_CreateWindow("Runeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                320 * scale, rowsShown * scale, flags);
     if (!window_) Fail("cannot open a window");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) Fail("cannot draw in the window");
-    graphics_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              kTextPixelsW, kTextPixelsH);
-    if (!graphics_ || !text_) Fail("cannot draw in the window");
+    CreateRenderer(RendererAfterTheLastStart());
     SDL_StartTextInput();
     if (options_.gamepad) gamepads_ = std::make_unique<SdlGamepads>(options_.stickDeadZone);
     if (options_.script) {
@@ -99,14 +104,16 @@ class SdlHost final : public Host {
       });
     }
     lastFrame_ = Clock::now();
+    windowOpened_ = lastFrame_;
     Present(true);
   }
 
+  const std::string& rendererName() const { return rendererName_; }
+
   ~SdlHost() override {
+    FirstFrameDrawn();  // an orderly end, drawn or not, is no renderer's fault
     gamepads_.reset();
-    if (text_) SDL_DestroyTexture(text_);
-    if (graphics_) SDL_DestroyTexture(graphics_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    DestroyRenderer();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -200,6 +207,88 @@ class SdlHost final : public Host {
  private:
   [[noreturn]] void Fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+  }
+
+  // The renderer asked for, or software when the last start never drew its first frame;
+  // the check file then stands until this start has drawn one.
+  std::string RendererAfterTheLastStart() {
+    const std::filesystem::path& check = options_.rendererCheck;
+    if (check.empty()) return options_.renderer;
+    std::error_code error;
+    std::string renderer = options_.renderer;
+    if (std::filesystem::exists(check, error)) {
+      std::ifstream in(check, std::ios::binary);
+      std::string last;
+      std::getline(in, last);
+      std::cerr << "runeward: the last start (renderer " << last
+                << ") ended before it drew a frame; drawing in software\n";
+      renderer = "software";
+    }
+    std::filesystem::create_directories(check.parent_path(), error);
+    std::ofstream(check, std::ios::binary) << renderer << "\n";
+    checkStanding_ = true;
+    return renderer;
+  }
+
+  void FirstFrameDrawn() {
+    if (!checkStanding_) return;
+    checkStanding_ = false;
+    std::error_code error;
+    std::filesystem::remove(options_.rendererCheck, error);
+  }
+
+  // The renderer asked for, else SDL's best, else software; and the two textures.
+  void CreateRenderer(const std::string& asked) {
+    if (asked != "auto" && asked != "software") {
+      const int index = RenderDriverIndex(asked);
+      if (index < 0) {
+        std::cerr << "runeward: this build has no renderer " << asked << "; using the system's own\n";
+      } else if (!TryRenderer(index, 0)) {
+        std::cerr << "runeward: the renderer " << asked << " cannot draw (" << SDL_GetError()
+                  << "); using the system's own\n";
+      }
+    }
+    if (!renderer_ && asked != "software") TryRenderer(-1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_ && !TryRenderer(-1, SDL_RENDERER_SOFTWARE)) Fail("cannot draw in the window");
+  }
+
+  bool TryRenderer(int index, Uint32 flags) {
+    renderer_ = SDL_CreateRenderer(window_, index, flags);
+    if (renderer_) {
+      graphics_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+      text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kTextPixelsW, kTextPixelsH);
+    }
+    SDL_RendererInfo info;
+    if (!renderer_ || !graphics_ || !text_ || SDL_GetRendererInfo(renderer_, &info) != 0) {
+      DestroyRenderer();
+      return false;
+    }
+    rendererName_ = info.name;
+    dirty_ = true;
+    return true;
+  }
+
+  void DestroyRenderer() {
+    if (text_) SDL_DestroyTexture(text_);
+    if (graphics_) SDL_DestroyTexture(graphics_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    text_ = graphics_ = nullptr;
+    renderer_ = nullptr;
+  }
+
+  // A renderer that has drawn nothing since the window opened, a few seconds on, gives
+  // way to software.
+  void GiveUpOnRendererIfItNeverDrew() {
+    if (framesDrawn_ > 0 || rendererName_ == "software" ||
+        Clock::now() - windowOpened_ < kFirstFrameWait) {
+      return;
+    }
+    std::cerr << "runeward: the renderer " << rendererName_ << " has drawn no frame (" << SDL_GetError()
+              << "); drawing in software\n";
+    DestroyRenderer();
+    if (!TryRenderer(-1, SDL_RENDERER_SOFTWARE)) Fail("cannot draw in the window");
   }
 
   void QueueTyped(const std::string& text) {
@@ -395,7 +484,8 @@ class SdlHost final : public Host {
     int pictureH = textModeShown ? kTextPixelsH : kScreenHeight;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    bool drawn = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+    if (drawn) {
       if (textModeShown) {
         RasterTextScreen(textScreen, static_cast<uint32_t*>(pixels), pitch / 4,
                          [](uint32_t rgb) { return 0xFF000000u | rgb; });
@@ -418,9 +508,15 @@ class SdlHost final : public Host {
                          {options_.aspectCorrection, options_.integerScaling});
     SDL_Rect dst{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    drawn = SDL_RenderClear(renderer_) == 0 && drawn;
+    drawn = SDL_RenderCopy(renderer_, texture, nullptr, &dst) == 0 && drawn;
     SDL_RenderPresent(renderer_);
+    if (drawn) {
+      if (++framesDrawn_ == 1) FirstFrameDrawn();
+    } else {
+      dirty_ = true;  // drawn again at the next chance
+      GiveUpOnRendererIfItNeverDrew();
+    }
   }
 
 
@@ -429,6 +525,10 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* graphics_ = nullptr;
   SDL_Texture* text_ = nullptr;
+  std::string rendererName_;
+  int64_t framesDrawn_ = 0;  // frames the renderer took whole
+  bool checkStanding_ = false;  // options_.rendererCheck is written and not yet removed
+  Clock::time_point windowOpened_;
   Clock::time_point start_ = Clock::now();
   Clock::time_point lastFrame_;
   bool fullscreen_ = options_.fullscreen;
@@ -453,6 +553,11 @@ class SdlHost final : public Host {
 
 std::unique_ptr<Host> MakeSdlHost(SdlHostOptions options) {
   return std::make_unique<SdlHost>(std::move(options));
+}
+
+std::string SdlRendererName(const Host& host) {
+  const auto* sdl = dynamic_cast<const SdlHost*>(&host);
+  return sdl ? sdl->rendererName() : std::string();
 }
 
 }  // namespace runeward

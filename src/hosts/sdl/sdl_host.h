@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 #include "program/input_script.h"
@@ -42,9 +43,20 @@ struct SdlHostOptions {
   std::function<void()> muteKey;
   // Told how far the game has got, for the window tests (RUNEWARD_PROGRESS).
   std::unique_ptr<ProgressReport> progress;
+  // The renderer asked for: "auto" (SDL's best), "software" or one of SDL's names. One
+  // that cannot be made, or that has drawn no frame a few seconds after the window
+  // opened, gives way to SDL's best and then to software, with a line on stderr.
+  std::string renderer = "auto";
+  // A file that stands while the window has drawn no frame yet: a start that finds it
+  // follows one that ended before its first frame (a renderer that aborts the program,
+  // as Direct3D 12 does under Wine), and draws in software. Empty: none.
+  std::filesystem::path rendererCheck;
 };
 
 // Opens the window; throws std::runtime_error when there is no display to open it on.
 std::unique_ptr<Host> MakeSdlHost(SdlHostOptions options);
+
+// The name of the renderer that draws a host of MakeSdlHost's; empty for any other host.
+std::string SdlRendererName(const Host& host);
 
 }  // namespace runeward

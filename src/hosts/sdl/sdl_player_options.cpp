@@ -17,7 +17,7 @@ void WriteSettingsTemplate(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return;
   try {
-    ReplaceFile(path, SettingsTemplate());
+    ReplaceFile(path, SettingsTemplateFile());
   } catch (const std::exception&) {
     // Nothing was left in its place, so the next start tries again.
   }
@@ -43,6 +43,11 @@ void AddPlayerOptions(CLI::App& app, PlayerOptions& options) {
       ->type_name("N")
       ->check(CLI::Range(kMinScale, kMaxScale));
   app.add_flag("--no-gamepad", options.noGamepad, "ignore game controllers");
+  app.add_option("--renderer", options.renderer,
+                 "how the window draws: auto (the system's best), software, or one of SDL's "
+                 "renderers (opengl, opengles2, direct3d, direct3d11, direct3d12, metal)")
+      ->type_name("NAME")
+      ->check(CLI::IsMember(std::vector<std::string>(kRendererNames.begin(), kRendererNames.end())));
   auto* record = app.add_option("--record", options.recordPath,
                                 "record the session's input as an input script to FILE, "
                                 "which --script plays again")
@@ -69,6 +74,8 @@ SdlHostOptions WindowOptions(const PlayerOptions& options, const UserDirs& dirs)
   window.gamepad = s.gamepad && !options.noGamepad;
   window.stickDeadZone = s.stickDeadZone;
   window.keys = s.keys;
+  window.renderer = options.renderer.value_or(s.renderer);
+  if (!settingsFile.empty()) window.rendererCheck = settingsFile.parent_path() / "renderer-check.txt";
   window.screenshotDir = dirs.ScreenshotDir();
   window.progress = ProgressReport::FromEnvironment();
   return window;

@@ -18,6 +18,7 @@ struct PlayerOptions {
   bool noIntegerScale = false;        // --no-integer-scale
   std::optional<int> scale;           // --scale N
   bool noGamepad = false;             // --no-gamepad
+  std::optional<std::string> renderer;  // --renderer NAME
   std::string recordPath;             // --record FILE
 };
 
