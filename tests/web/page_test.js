@@ -401,7 +401,7 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
       FS.writeFile(file, new TextEncoder().encode(text.replace('filename, keys', 'filename, nothere')));
       // A file the copy lost comes back from the bundled data at the next start.
       FS.unlink('/save/data/pen.bsp');
-      await new Promise((resolve) => FS.syncfs(false, resolve));
+      await window.runewardSaveFiles();
     });
     await page.reload();
     await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "editor/editor.h"
 #include "flow/game.h"
 #include "flow/run_to_end.h"
 #include "flow/state_dump.h"
@@ -99,6 +100,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int runeward_keyboard_hook() {
   return liveGame && liveGame->host.HasKeySink() ? 1 : 0;
 }
 
+// 1 while the map editor takes the input (the pointer is its mouse), 0 otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE int runeward_editor_input() {
+  return liveGame && liveGame->host.editorInput ? 1 : 0;
+}
+
 // 1 while the game waits for input that has not come (as a script's `idle` waits for).
 extern "C" EMSCRIPTEN_KEEPALIVE int runeward_waiting_for_input() {
   return liveHost && liveHost->waitingForInput() ? 1 : 0;
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
   game.fixedSeed = seed;
   game.audio = pageAudio.get();
   if (pageHost) game.files.afterChange = [] { runeward_page_save_files(); };
+  game.editMap = EditCustomMap;
   if (scriptHost) {
     scriptHost->script()->SetOutputs(ScriptRunner::Outputs{
         .writeScreen = [&](const std::string& file) { WriteScreenFile(*host, file); },
