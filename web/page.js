@@ -67,7 +67,7 @@
 
   let started = false;
   function loadFailed(what) {
-    if (started) return;
+    if (started || problemKind === 'load') return;
     loadingBox.hidden = true;
     sayProblem('The game could not be loaded (' + what + '). Check the connection and try ' +
                'again.', 'load', true);
