@@ -18,15 +18,25 @@ const RunewardControls = (() => {
     const picture = document.getElementById('picture');
     const touch = document.getElementById('touch');
 
-    // A key pressed by these controls: down at once, up no sooner than kShortestHoldMs.
+    // A key pressed by these controls: down at once, up no sooner than kShortestHoldMs
+    // (a press that comes meanwhile lets the earlier one go first).
     const downAt = new Map();
-    const press = (code) => { downAt.set(code, performance.now()); input.key(code, true); };
+    const upLater = new Map();
+    const press = (code) => {
+      if (upLater.has(code)) {
+        clearTimeout(upLater.get(code));
+        upLater.delete(code);
+        input.key(code, false);
+      }
+      downAt.set(code, performance.now());
+      input.key(code, true);
+    };
     const release = (code) => {
       if (!downAt.has(code)) return;
       const wait = downAt.get(code) + kShortestHoldMs - performance.now();
       downAt.delete(code);
-      if (wait > 0) setTimeout(() => input.key(code, false), wait);
-      else input.key(code, false);
+      if (wait <= 0) { input.key(code, false); return; }
+      upLater.set(code, setTimeout(() => { upLater.delete(code); input.key(code, false); }, wait));
     };
 
     // --- The picture: Enter, or the editor's mouse ------------------------------------

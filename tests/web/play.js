@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 // Script key names to the keys of puppeteer's keyboard.
 const keyNames = { esc: 'Escape', enter: 'Enter', space: 'Space', period: 'Period', up: 'ArrowUp',
   down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', kpplus: 'NumpadAdd',
-  kpminus: 'NumpadSubtract', f9: 'F9' };
+  kpminus: 'NumpadSubtract', f5: 'F5', f9: 'F9' };
 function keyOf(name) {
   const key = keyNames[name.toLowerCase()];
   if (key) return key;
