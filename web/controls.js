@@ -170,9 +170,21 @@ const RunewardControls = (() => {
 
   // --- Game controllers --------------------------------------------------------------------
   // Whether one has been seen (the Gamepad API tells of a pad only once it is used), and
-  // the pads' state for the game: four numbers a pad into HEAPF64 at index at.
+  // the pads' state for the game: four numbers a pad into HEAPF64 at index at. A page that
+  // listens for controllers has the browser look at its devices many times a second,
+  // about a percent of a core: the page listens from the player's first key, click or
+  // tap on (the one that starts the sound too).
   let padsSeen = false;
-  window.addEventListener('gamepadconnected', () => { padsSeen = true; });
+  const listen = () => {
+    window.removeEventListener('keydown', listen, true);
+    window.removeEventListener('pointerdown', listen, true);
+    window.addEventListener('gamepadconnected', () => { padsSeen = true; });
+    if (navigator.getGamepads && [...navigator.getGamepads()].some((pad) => pad && pad.connected)) {
+      padsSeen = true;
+    }
+  };
+  window.addEventListener('keydown', listen, true);
+  window.addEventListener('pointerdown', listen, true);
   function readPads(heap, at, count) {
     if (!padsSeen || !navigator.getGamepads) return 0;
     const pads = navigator.getGamepads();

@@ -300,7 +300,7 @@
 
   // True while the game waits for input that has not come.
   window.runewardWaiting = () =>
-    running && !keyQueue.length && Module._runeward_waiting_for_input() === 1;
+    running && !keyQueue.length && !pointerQueue.length && Module._runeward_waiting_for_input() === 1;
   // True while the game takes raw keys, false while it reads typed characters.
   window.runewardKeyboardHook = () => running && Module._runeward_keyboard_hook() === 1;
 

@@ -129,7 +129,10 @@ test('a game controller walks and strikes with the desktop\'s buttons, a key hel
   });
   await page.goto(server.url + '/');
   await firstPicture(page);
-  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  // The page listens for controllers from the first key or click on: a click beside the
+  // picture here, which gives the game no key.
+  await page.click('h1');
+  assert.equal((await state(page)).keysHeld.length, 0);
   // Each change is read by the game (twice, to be sure) before the next one.
   const pad = async (...steps) => {
     for (const [what, ...values] of steps) {
@@ -183,6 +186,7 @@ test('a game controller walks and strikes with the desktop\'s buttons, a key hel
   assert.equal((await state(page)).state.fastMode, -1, '+ switches the fast animation on');
 
   // Tab leaves the game for the page's controls, which work from the keyboard.
+  await page.focus('#screen');
   await page.keyboard.press('Tab');
   const focused = await page.evaluate(() => document.activeElement.id);
   assert.notEqual(focused, 'screen');

@@ -123,7 +123,10 @@ void WebHost::TakeInput() {
     HandleKey(event & 0xFF, (event >> 8) & 1, (event >> 9) & 0x7F, (event >> 16) & 1);
     waiting_ = false;
   }
-  for (int event; (event = runeward_page_next_pointer()) >= 0;) HandlePointer(event);
+  for (int event; (event = runeward_page_next_pointer()) >= 0;) {
+    HandlePointer(event);
+    waiting_ = false;
+  }
   std::array<double, 4 * kPads> pads{};
   if (runeward_page_pads(pads.data())) {
     for (int i = 0; i < kPads; ++i) {
