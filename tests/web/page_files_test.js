@@ -66,8 +66,12 @@ async function importCampaign(page, zip) {
 
 test('two tabs each save a high score and import a campaign, and a reload keeps all four',
      { timeout: 180000 }, async () => withBrowser(async (browser) => {
-  const tabs = [await openPage(browser, server.url + '/'), await openPage(browser, server.url + '/')];
-  await Promise.all(tabs.map(({ page }) => firstPicture(page)));
+  // (A tab behind another runs slowly: each starts in front.)
+  const tabs = [];
+  for (let i = 0; i < 2; ++i) {
+    tabs.push(await openPage(browser, server.url + '/'));
+    await firstPicture(tabs[i].page);
+  }
   // A table with room for both scores at its bottom, written in A: B takes it in.
   const low = ['Aldric', 'Brenna', 'Corwin', 'Dagny', 'Eamon', 'Freya', 'Gorm', 'Hilde', 'Ivo', 'Jora']
     .map((name, i) => `${name.padEnd(8)}\r\n ${i < 8 ? 900 - 100 * i : 20 - 10 * (i - 8)} \r\n`).join('');
@@ -154,4 +158,62 @@ test('a runeward.wasm that does not come, and a browser without WebAssembly, are
   await bare.waitForFunction(() => !document.getElementById('problem').hidden, { timeout: 20000 });
   assert.match(await bare.$eval('#problem-text', (e) => e.textContent), /no WebAssembly/);
   assert.equal(await bare.$eval('#retry', (e) => e.hidden), false);
+}));
+
+test('the files kept by the first pages (IDBFS, "/save") are taken over, and an export ' +
+     'carries the files\' dates', { timeout: 60000 }, async () => withBrowser(async (browser) => {
+  const { page, errors } = await openPage(browser, server.url + '/how-to-play.txt');
+  const table = 'Oldtimer\r\n 950 \r\n';
+  const when = new Date(2024, 4, 17, 10, 30, 20);
+  // The old store as IDBFS wrote it: every path of the mount, folders without contents.
+  await page.evaluate((text, time) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+    open.onsuccess = () => {
+      const t = open.result.transaction('FILE_DATA', 'readwrite');
+      const files = t.objectStore('FILE_DATA');
+      for (const dir of ['/save/data', '/save/data/tutorial']) {
+        files.put({ timestamp: new Date(time), mode: 16877 }, dir);
+      }
+      files.put({ timestamp: new Date(time), mode: 33188, contents: new TextEncoder().encode(text) },
+                '/save/data/tutorial/high.txt');
+      t.oncomplete = () => { open.result.close(); resolve(); };
+      t.onerror = reject;
+    };
+    open.onerror = reject;
+  }), table, when.getTime());
+  await page.goto(server.url + '/');
+  await firstPicture(page);
+  assert.equal(await fileText(page, 'tutorial/high.txt'), table);
+  // The rest of the bundle is copied beside it, and all of it is in the new store.
+  assert.ok((await fileText(page, 'tutorial/local.dat')).length > 0);
+  await page.evaluate(() => window.runewardSaveFiles());
+  await page.reload();
+  await firstPicture(page);
+  assert.equal(await fileText(page, 'tutorial/high.txt'), table, 'kept after a reload');
+
+  // The export's entries: the table with its own date, in the local header and the
+  // central directory, as MS-DOS keeps it.
+  const dates = await page.evaluate(async () => {
+    let blob = null;
+    URL.createObjectURL = (b) => { blob = b; return 'blob:kept'; };
+    HTMLAnchorElement.prototype.click = function () {};
+    document.getElementById('export').click();
+    const zip = new Uint8Array(await blob.arrayBuffer());
+    const view = new DataView(zip.buffer);
+    const name = new TextEncoder().encode('runeward/tutorial/high.txt');
+    const found = [];
+    for (let at = 0; at + 46 < zip.length; ++at) {
+      const signature = view.getUint32(at, true);
+      const nameAt = signature === 0x04034b50 ? at + 30 : signature === 0x02014b50 ? at + 46 : -1;
+      if (nameAt < 0 || view.getUint16(at + (signature === 0x04034b50 ? 26 : 28), true) !== name.length) continue;
+      if (!name.every((b, i) => zip[nameAt + i] === b)) continue;
+      const timeAt = at + (signature === 0x04034b50 ? 10 : 12);
+      found.push([view.getUint16(timeAt, true), view.getUint16(timeAt + 2, true)]);
+    }
+    return found;
+  });
+  const dos = [(10 << 11) | (30 << 5) | (20 >> 1), ((2024 - 1980) << 9) | (5 << 5) | 17];
+  assert.deepEqual(dates, [dos, dos]);
+  assert.deepEqual(errors, []);
 }));
