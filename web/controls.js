@@ -5,7 +5,8 @@
 //
 // RunewardControls.attach(input) wires them to the page's input, which has
 // key(code, down) for a key by its KeyboardEvent.code, pointer(event) for an event of the
-// editor's pointer (WebHost::HandlePointer tells the numbers), editing() and playing().
+// editor's pointer (WebHost::HandlePointer tells the numbers), type(character) for a
+// typed character, editing(), typing() (the game reads typed keys) and playing().
 'use strict';
 
 const RunewardControls = (() => {
@@ -58,6 +59,11 @@ const RunewardControls = (() => {
         move(event);
         input.pointer(1 | 4 | (buttonOf(event) << 3));
         screenBox.setPointerCapture(event.pointerId);
+      } else if (event.pointerType === 'touch' && input.typing()) {
+        // The name of a high score: the touch screen's keyboard types it.
+        typeIn.focus();
+        event.preventDefault();
+        return;
       } else if (event.isPrimary && enterByPointer === null) {
         enterByPointer = event.pointerId;
         press('Enter');
@@ -90,6 +96,27 @@ const RunewardControls = (() => {
     screenBox.addEventListener('contextmenu', (event) => {
       if (input.editing()) event.preventDefault();
     });
+
+    // --- A touch screen's keyboard, for the typed keys -----------------------------------
+    // The field holds one blank, so that even a Backspace on "nothing" deletes something
+    // and is seen.
+    const typeIn = document.getElementById('type-in');
+    const tap = (code) => { press(code); release(code); };
+    const refill = () => { typeIn.value = ' '; typeIn.setSelectionRange(1, 1); };
+    typeIn.addEventListener('input', (event) => {
+      if (event.inputType && event.inputType.startsWith('delete')) tap('Backspace');
+      for (const character of typeIn.value.replace(/^ /, '')) {
+        const code = character.charCodeAt(0);
+        if (code >= 32 && code < 127) input.type(code);
+      }
+      refill();
+    });
+    typeIn.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter') return;
+      event.preventDefault();
+      tap('Enter');
+    });
+    typeIn.addEventListener('focus', refill);
 
     // --- The touch screen's controls --------------------------------------------------
     // Shown on a screen whose pointer is a finger, or once a finger has touched the page.

@@ -189,6 +189,9 @@
 
   const releaseControls = RunewardControls.attach({
     key: (code, down) => { if (running && !scripted) sendKey(code, down); },
+    // A character typed on a touch screen's keyboard, for the game's typed keys.
+    type: (character) => { if (running && !scripted) queueKey(0x100 | (character << 9)); },
+    typing: () => running && !scripted && !hooked(),
     pointer: (event) => {
       if (!running || scripted) return;
       pointerQueue.push(event);

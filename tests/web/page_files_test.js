@@ -40,11 +40,26 @@ const fileText = (page, file) => page.evaluate((f) => {
   return FS.analyzePath(full).exists ? new TextDecoder('latin1').decode(FS.readFile(full)) : '';
 }, file);
 
-// Plays the tutorial's first map to its end, then leaves for the table and enters name.
-async function enterHighScore(page, name) {
+// Leaves the campaign for the table and enters name, on the keyboard or in the field
+// where a touch screen's keyboard types.
+async function enterHighScore(page, name, byTouch) {
   await play(page, ['tap Esc']);
   await page.waitForFunction(() => !window.runewardKeyboardHook(), { timeout: 20000 });
-  await page.keyboard.type(name);
+  if (byTouch) {
+    // A tap on the picture gives the field the focus, and ends nothing.
+    await page.evaluate(() => {
+      const options = { pointerType: 'touch', isPrimary: true, bubbles: true, pointerId: 7 };
+      const screen = document.getElementById('screen');
+      screen.dispatchEvent(new PointerEvent('pointerdown', options));
+      screen.dispatchEvent(new PointerEvent('pointerup', options));
+    });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'type-in');
+    await page.keyboard.type(name + 'q');
+    await page.keyboard.press('Backspace');
+    await frames(page, 5);
+  } else {
+    await page.keyboard.type(name);
+  }
   await page.keyboard.press('Enter');
   await frames(page, 10);
   const deadline = Date.now() + 20000;
@@ -64,7 +79,8 @@ async function importCampaign(page, zip) {
   await firstPicture(page);
 }
 
-test('two tabs each save a high score and import a campaign, and a reload keeps all four',
+test('two tabs each save a high score (the second typed as on a touch screen) and import a ' +
+     'campaign, and a reload keeps all four',
      { timeout: 180000 }, async () => withBrowser(async (browser) => {
   // (A tab behind another runs slowly: each starts in front.)
   const tabs = [];
@@ -89,9 +105,9 @@ test('two tabs each save a high score and import a campaign, and a reload keeps 
     await play(page, firstMap);
     assert.equal((await state(page)).state.mapNumber, 2, 'map 1 won');
   }
-  for (const [{ page }, name] of [[tabs[0], 'Alpha'], [tabs[1], 'Bravo']]) {
+  for (const [{ page }, name, byTouch] of [[tabs[0], 'Alpha', false], [tabs[1], 'Bravo', true]]) {
     await page.bringToFront();
-    await enterHighScore(page, name);
+    await enterHighScore(page, name, byTouch);
   }
   // Each imports a campaign of its own: B's was loaded before A's import.
   await importCampaign(tabs[0].page, 'campaign.zip');
