@@ -33,8 +33,10 @@ cmake --build build-web -j "$jobs"
 # Shown as plain text by any browser and any static host: the whole README, and the
 # players' part of it (the page's "How to play").
 cp README.md build-web/site/README.txt
+# (A byte-order mark, so that a host that names no character set still shows UTF-8.)
+{ printf '\xEF\xBB\xBFRuneward: how to play\n\n'
 awk '/^### / { keep = /^### (Keys|Objectives|Game controllers|Sound|Playing in the browser|The map editor)$/ }
-     /^## / { keep = 0 } keep' README.md >build-web/site/how-to-play.txt
+     /^## / { keep = 0 } keep' README.md; } >build-web/site/how-to-play.txt
 echo "The site is in build-web/site/"
 
 if ! $build_only; then

@@ -191,7 +191,10 @@ const RunewardControls = (() => {
       latched.clear();
       held.clear();
       enterByPointer = null;
-      if (input.playing() && input.editing()) input.pointer(1), input.pointer(1 | 8);
+      if (input.playing() && input.editing()) {
+        input.pointer(1);
+        input.pointer(1 | 8);
+      }
     };
   }
 
