@@ -279,6 +279,10 @@
       dumpBox.hidden = !scripted;
       document.title = 'runeward: ' + exit;
       if (!scripted) {
+        // An error screen's message is also said where a screen reader hears it.
+        let error = '';
+        try { error = JSON.parse(dump).error || ''; } catch { /* no dump */ }
+        if (error) sayProblem('The game stopped: ' + error, 'game');
         filesSaved().then(() => showEnded('The game has ended. Press a key or click to play again.'));
         const again = () => location.reload();
         setTimeout(() => {

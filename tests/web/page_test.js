@@ -336,6 +336,8 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
     assert.ok(dump.textScreen.some((row) => row.includes(dump.error)),
               `the text screen says ${dump.error}`);
     assert.equal(await page.$eval('#text', (e) => e.hidden), false, 'the text lies over the picture');
+    assert.equal(await page.$eval('#problem-text', (e) => e.textContent), 'The game stopped: ' + dump.error,
+                 'the message in the page\'s live region');
     await page.screenshot({ path: path.join(out, 'error.png') });
     assert.deepEqual(errors, []);
   } finally {
