@@ -30,8 +30,13 @@ fi
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DRUNEWARD_WEB_DATA="$(realpath "$data")" -DRUNEWARD_WERROR="${RUNEWARD_WERROR:-OFF}" >/dev/null
 cmake --build build-web -j "$jobs"
-# Shown as plain text by any browser and any static host.
+# Shown as plain text by any browser and any static host: the whole README, and the
+# players' part of it (the page's "How to play").
 cp README.md build-web/site/README.txt
+# (A byte-order mark, so that a host that names no character set still shows UTF-8.)
+{ printf '\xEF\xBB\xBFRuneward: how to play\n\n'
+awk '/^### / { keep = /^### (Keys|Objectives|Game controllers|Sound|Playing in the browser|The map editor)$/ }
+     /^## / { keep = 0 } keep' README.md; } >build-web/site/how-to-play.txt
 echo "The site is in build-web/site/"
 
 if ! $build_only; then

@@ -15,20 +15,31 @@ const RunewardZip = (() => {
     return (c ^ 0xFFFFFFFF) >>> 0;
   }
 
-  // files: [name, Uint8Array] pairs; names use '/'. Gives the archive's bytes.
+  // A date as MS-DOS keeps it in an archive: [time, date] in local time.
+  function dosDateTime(when) {
+    const d = when instanceof Date && !isNaN(when) && when.getFullYear() >= 1980 ? when : new Date();
+    return [(d.getHours() << 11) | (d.getMinutes() << 5) | (d.getSeconds() >> 1),
+            ((d.getFullYear() - 1980) << 9) | ((d.getMonth() + 1) << 5) | d.getDate()];
+  }
+
+  // files: [name, Uint8Array, Date] (the date of the last change; now when there is
+  // none); names use '/'. Gives the archive's bytes.
   function write(files) {
     const encoder = new TextEncoder();
     const parts = [];
     const central = [];
     let offset = 0;
-    for (const [name, bytes] of files) {
+    for (const [name, bytes, changed] of files) {
       const nameBytes = encoder.encode(name);
       const crc = crc32(bytes);
+      const [time, date] = dosDateTime(changed);
       const local = new DataView(new ArrayBuffer(30));
       local.setUint32(0, 0x04034b50, true);
       local.setUint16(4, 20, true);       // version needed: 2.0
       local.setUint16(6, 0x0800, true);   // names in UTF-8
       local.setUint16(8, 0, true);        // stored
+      local.setUint16(10, time, true);
+      local.setUint16(12, date, true);
       local.setUint32(14, crc, true);
       local.setUint32(18, bytes.length, true);
       local.setUint32(22, bytes.length, true);
@@ -38,6 +49,8 @@ const RunewardZip = (() => {
       entry.setUint16(4, 20, true);
       entry.setUint16(6, 20, true);
       entry.setUint16(8, 0x0800, true);
+      entry.setUint16(12, time, true);
+      entry.setUint16(14, date, true);
       entry.setUint32(16, crc, true);
       entry.setUint32(20, bytes.length, true);
       entry.setUint32(24, bytes.length, true);

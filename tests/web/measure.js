@@ -1,6 +1,8 @@
 // Measures the browser build on this machine (not a test: its figures go into notes):
 // what a first visit downloads, raw and gzip-compressed; the time from opening the page
-// to the intro's first picture; the frame rate and the CPU time of the browser's
+// to the intro's first picture; the CPU time of the browser's processes while the game
+// waits for a key (the intro's pictures, before the sound and with the title tune); the
+// frame rate and the CPU time of the browser's
 // processes on the tutorial's first map (idle) and on the quest's first map (rain), with
 // the sound on (the first key starts it) and muted, and how the sound kept up.
 //
@@ -44,6 +46,30 @@ async function keys(page, list) {
     await sleep(60);
     await page.keyboard.up(key);
     await sleep(700);
+  }
+}
+
+// The browser's CPU while the intro waits for a key: its first picture (no sound yet),
+// then its second one, the title tune playing.
+async function waitingForKey(browser, page) {
+  await page.goto(page.url().split('#')[0] + '#');
+  await page.reload();
+  await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
+  const pid = browser.process().pid;
+  for (const label of ['the intro waiting for a key, no sound yet',
+                       'the intro waiting for a key, the title tune playing']) {
+    if (label.includes('tune')) await keys(page, ['Enter']);
+    await page.waitForFunction(() => window.runewardWaiting(), { timeout: 30000 });
+    await sleep(1000);
+    const framesBefore = (await page.evaluate(() => window.runewardState())).frames;
+    const cpuBefore = cpuSeconds(pid);
+    const started = Date.now();
+    await sleep(seconds * 1000);
+    const elapsed = (Date.now() - started) / 1000;
+    const cpu = cpuSeconds(pid) - cpuBefore;
+    const frames = (await page.evaluate(() => window.runewardState())).frames - framesBefore;
+    console.log(`${label}: browser CPU ${(100 * cpu / elapsed).toFixed(1)}% of one core ` +
+                `(${frames} frames shown meanwhile)`);
   }
 }
 
@@ -129,6 +155,7 @@ async function effectDelays(page) {
     }
     console.log(`the intro's first picture, ms after opening the page: ${firsts.map(Math.round).join(', ')} ` +
                 '(the first on a fresh profile, the rest reloads)');
+    await waitingForKey(browser, page);
     await playScreen(browser, page, 'idle play screen', []);
     await playScreen(browser, page, 'in the rain', ['ArrowDown']);
     await playScreen(browser, page, 'in the rain', ['ArrowDown'], true);

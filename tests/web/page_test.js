@@ -15,84 +15,13 @@ const fs = require('node:fs');
 const path = require('node:path');
 const test = require('node:test');
 const { serve, newProfile, launch } = require('./browser');
+const { state, frames, play, openPage, linesOfScript } = require('./play');
 
 const [site, references, scripts, out] = process.argv.slice(2).map((p) => path.resolve(p));
 const tutorialLines = fs.readFileSync(path.join(scripts, 'tutorial.txt'), 'utf8').split('\n');
 const reference = (name) => JSON.parse(fs.readFileSync(path.join(references, name), 'utf8'));
 
-// Script key names to the keys of puppeteer's keyboard.
-const keyNames = { esc: 'Escape', enter: 'Enter', space: 'Space', period: 'Period', up: 'ArrowUp',
-  down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', kpplus: 'NumpadAdd',
-  kpminus: 'NumpadSubtract', f9: 'F9' };
-function keyOf(name) {
-  const key = keyNames[name.toLowerCase()];
-  if (key) return key;
-  if (/^[a-z]$/i.test(name)) return 'Key' + name.toUpperCase();
-  throw new Error('no key for ' + name);
-}
-
-const state = (page) => page.evaluate(() => window.runewardState());
-
-// The frames shown so far and whether the game waits for input; null when the game is
-// not running.
-const progress = (page) => page.evaluate(() => (window.runewardState()
-  ? { frames: window.runewardState().frames, waiting: window.runewardWaiting() } : null));
-
-// Waits until the game has shown n more frames or waits for input, as a script's
-// "frames n" does, or has ended.
-async function frames(page, n) {
-  const start = await progress(page);
-  if (start === null) return;
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const now = await progress(page);
-    if (now === null || now.frames >= start.frames + n || now.waiting) return;
-    if (Date.now() > deadline) {
-      const s = (await state(page)).state;
-      throw new Error(`${n} frames did not come (map ${s.mapNumber}, playMode ${s.playMode}, ` +
-                      `hero at ${s.heroX},${s.heroY}, score ${s.score})`);
-    }
-    await new Promise((r) => setTimeout(r, 5));
-  }
-}
-
-// Waits until the game waits for input, as a script's "idle" does.
-async function idle(page) {
-  await frames(page, Infinity);
-}
-
-// Plays lines of an input script in real time, with the page's keyboard.
-async function play(page, lines) {
-  for (const raw of lines) {
-    const line = raw.trim();
-    if (!line || line.startsWith('#')) continue;
-    const [word, argument = ''] = [line.split(' ')[0], line.slice(line.indexOf(' ') + 1)];
-    if (word === 'tap') {
-      await page.keyboard.down(keyOf(argument));
-      await frames(page, 1);
-      await page.keyboard.up(keyOf(argument));
-    } else if (word === 'press') {
-      await page.keyboard.down(keyOf(argument));
-    } else if (word === 'release') {
-      await page.keyboard.up(keyOf(argument));
-    } else if (word === 'frames') {
-      await frames(page, Number(argument));
-    } else if (word === 'idle') {
-      await idle(page);
-    } else {
-      throw new Error('cannot play ' + line + ' in real time');
-    }
-  }
-}
-
-// The lines from the first one that starts with `from` up to (not with) the one that
-// starts with `to`.
-function linesBetween(from, to) {
-  const begin = tutorialLines.findIndex((l) => l.startsWith(from));
-  const end = tutorialLines.findIndex((l, i) => i > begin && l.startsWith(to));
-  assert.ok(begin >= 0 && end > begin, `the tutorial script has ${from} ... ${to}`);
-  return tutorialLines.slice(begin, end);
-}
+const linesBetween = (from, to) => linesOfScript(tutorialLines, from, to);
 
 // The samples of a 16-bit mono WAV file.
 function wavSamples(file) {
@@ -114,14 +43,6 @@ const sound = (page) => page.evaluate(() => window.runewardSound());
 async function silence(page, what) {
   await page.waitForFunction(() => window.runewardSound().silentRun >= 22050, { timeout: 20000 })
     .catch(() => assert.fail(`silence ${what}`));
-}
-
-async function openPage(browser, url) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(url);
-  return { page, errors };
 }
 
 let server;
@@ -401,7 +322,7 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
       FS.writeFile(file, new TextEncoder().encode(text.replace('filename, keys', 'filename, nothere')));
       // A file the copy lost comes back from the bundled data at the next start.
       FS.unlink('/save/data/pen.bsp');
-      await new Promise((resolve) => FS.syncfs(false, resolve));
+      await window.runewardSaveFiles();
     });
     await page.reload();
     await page.waitForFunction(() => window.runewardFirstPicture, { timeout: 30000 });
@@ -415,6 +336,8 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
     assert.ok(dump.textScreen.some((row) => row.includes(dump.error)),
               `the text screen says ${dump.error}`);
     assert.equal(await page.$eval('#text', (e) => e.hidden), false, 'the text lies over the picture');
+    assert.equal(await page.$eval('#problem-text', (e) => e.textContent), 'The game stopped: ' + dump.error,
+                 'the message in the page\'s live region');
     await page.screenshot({ path: path.join(out, 'error.png') });
     assert.deepEqual(errors, []);
   } finally {

@@ -38,8 +38,8 @@ run_on_fresh_data --script "$work/selector.txt" --dump "$work/references/selecto
 run_on_fresh_data --script "$scripts/tutorial.txt" --dump "$work/references/tutorial.json" \
   --screen-out "$work/references/tutorial.png"
 "$native/tools/runeward-sound" --loops 1 "$native/data/music/title.txt" "$work/references/title.wav" >/dev/null
-# A campaign to import: the tutorial under a name of its own, deflated, as archivers make,
-# with a tune of its own that cannot be played.
+# Campaigns to import: the tutorial under a name of its own, deflated, as archivers make,
+# with a tune of its own that cannot be played; and once more under another name.
 python3 - "$native/data" "$work/references/campaign.zip" <<'PY'
 import pathlib, sys, zipfile
 data, out = pathlib.Path(sys.argv[1]), sys.argv[2]
@@ -49,9 +49,15 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
         z.write(f, "mycamp/" + f.name)
     z.writestr("mycamp/mycamp.txt", "tempo fast\r\n")
     z.writestr("global.dat", "mycamp, My Own Campaign\r\n")
+with zipfile.ZipFile(out.replace("campaign.zip", "campaign2.zip"), "w") as z:
+    for f in sorted((data / "tutorial").iterdir()):
+        z.write(f, "yourcamp/" + f.name)
+    z.writestr("global.dat", "yourcamp, Your Campaign\r\n")
 with zipfile.ZipFile(out.replace("campaign.zip", "no-campaign.zip"), "w") as z:
     z.writestr("readme.txt", "no campaign here\r\n")
 PY
 
 (cd tests/web && npm ci --no-audit --no-fund --silent)
-node tests/web/page_test.js build-web/site "$work/references" "$scripts" "$work/screenshots"
+for suite in page_test page_files_test page_controls_test; do
+  node "tests/web/$suite.js" build-web/site "$work/references" "$scripts" "$work/screenshots"
+done

@@ -13,6 +13,18 @@
 // else the USB usage in bits 0-7, bit 8 down, the typed character in bits 9-15 and bit 16
 // set while Ctrl or Alt is held.
 EM_JS(int, runeward_page_next_key, (), { return Module.page.nextKey(); });
+// Pointer events over the picture, for the map editor: -1 none; else the kind in bits
+// 0-1 (0 a move to x, y; 1 a button; 2 the wheel), for a move x + 1 in bits 4-12 and
+// y + 1 in bits 13-21, for a button bit 2 down and bit 3 the right one, for the wheel
+// its steps (up positive) + 1024 in bits 4-15.
+EM_JS(int, runeward_page_next_pointer, (), { return Module.page.nextPointer(); });
+// Resolves when the page has input for the game, or after ms milliseconds.
+EM_ASYNC_JS(void, runeward_page_wait_for_input, (double ms), {
+  await Module.page.waitForInput(ms);
+});
+// The controllers: for each of WebHost::kPads, whether it is there, its buttons as bits,
+// and its left stick's x and y, four numbers each. 0 while the page has seen none.
+EM_JS(int, runeward_page_pads, (double* out), { return Module.page.readPads(out >> 3); });
 
 namespace runeward {
 
@@ -23,8 +35,18 @@ constexpr double kFramePeriodMs = 1000.0 / 70;
 constexpr double kShortestSleepMs = 4;
 // A game that polls without waiting gets the browser its turn at least this often.
 constexpr double kLongestBusyMs = 50;
-// A game blocked on input checks for keys this often.
-constexpr double kBlockedPollMs = 10;
+// A game blocked on input sleeps until the page has input for it, but no longer than
+// this, so that it still looks round now and then.
+constexpr double kLongestWaitMs = 1000;
+
+// The standard layout's buttons, in the Gamepad API's order.
+constexpr std::optional<PadButton> kStandardButtons[] = {
+    PadButton::kA, PadButton::kB, PadButton::kX, PadButton::kY,
+    PadButton::kLeftShoulder, PadButton::kRightShoulder, std::nullopt, std::nullopt,
+    PadButton::kBack, PadButton::kStart, PadButton::kLeftStick, PadButton::kRightStick,
+    PadButton::kDpadUp, PadButton::kDpadDown, PadButton::kDpadLeft, PadButton::kDpadRight,
+    PadButton::kGuide,
+};
 
 }  // namespace
 
@@ -85,19 +107,83 @@ void WebHost::Poll(bool blocked) {
   waiting_ = blocked;
   if (blocked) {
     display_.Show(*this);
-    Sleep(kBlockedPollMs);
+    runeward_page_wait_for_input(kLongestWaitMs);
+    lastYield_ = emscripten_get_now();
   } else if (emscripten_get_now() - lastYield_ > kLongestBusyMs) {
     Sleep(0);
   }
+  TakeInput();
+}
+
+void WebHost::TakeInput() {
   for (int event; (event = runeward_page_next_key()) >= 0;) {
     HandleKey(event & 0xFF, (event >> 8) & 1, (event >> 9) & 0x7F, (event >> 16) & 1);
     waiting_ = false;
   }
+  for (int event; (event = runeward_page_next_pointer()) >= 0;) {
+    HandlePointer(event);
+    waiting_ = false;
+  }
+  std::array<double, 4 * kPads> pads{};
+  if (runeward_page_pads(pads.data())) {
+    for (int i = 0; i < kPads; ++i) {
+      const double* pad = &pads[4 * i];
+      HandlePad(i, pad[0] != 0, static_cast<uint32_t>(pad[1]), pad[2], pad[3]);
+    }
+  }
+}
+
+void WebHost::HandlePointer(int event) {
+  switch (event & 3) {
+    case 0:
+      pointer.x = ((event >> 4) & 0x1FF) - 1;
+      pointer.y = ((event >> 13) & 0x1FF) - 1;
+      break;
+    case 1: pointer.SetButton((event >> 3) & 1, (event >> 2) & 1); break;
+    case 2: pointer.wheel += ((event >> 4) & 0xFFF) - 1024; break;
+    default: break;
+  }
+}
+
+void WebHost::DeliverPadCode(uint8_t code) {
+  waiting_ = false;
+  if (HasKeySink()) {
+    DeliverKey(code);
+  } else if (code == 28) {
+    typed_.push_back("\r");  // Start ends the name entry of the high-score table
+  }
+}
+
+void WebHost::HandlePad(int index, bool connected, uint32_t buttons, double x, double y) {
+  if (index < 0 || index >= kPads) return;
+  std::optional<Pad>& pad = pads_[index];
+  if (!connected) {
+    if (pad) {
+      for (uint8_t code : pad->keys.ReleaseAll()) DeliverPadCode(code);
+      pad.reset();
+    }
+    return;
+  }
+  if (!pad) pad.emplace();
+  const uint32_t changed = buttons ^ pad->buttons;
+  pad->buttons = buttons;
+  for (int bit = 0; bit < static_cast<int>(std::size(kStandardButtons)); ++bit) {
+    if (!kStandardButtons[bit] || !((changed >> bit) & 1)) continue;
+    for (uint8_t code : pad->keys.Button(*kStandardButtons[bit], (buttons >> bit) & 1)) {
+      DeliverPadCode(code);
+    }
+  }
+  const auto travel = [](double v) { return static_cast<int>(std::clamp(v, -1.0, 1.0) * kStickTravel); };
+  for (uint8_t code : pad->keys.Axis(PadAxis::kLeftX, travel(x))) DeliverPadCode(code);
+  for (uint8_t code : pad->keys.Axis(PadAxis::kLeftY, travel(y))) DeliverPadCode(code);
 }
 
 void WebHost::HandleKey(int usage, bool down, int character, bool ctrlOrAlt) {
   const std::optional<Set1Key> pc = Set1KeyOfUsbUsage(usage);
   if (HasKeySink()) {
+    if (down && editorInput && character >= 32 && character < 127) {
+      typedWhileHooked += static_cast<char>(character);
+    }
     if (!pc) return;
     if (pc->extended) DeliverKey(0xE0);
     DeliverKey(down ? pc->code : static_cast<uint8_t>(pc->code | 0x80));

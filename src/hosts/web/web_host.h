@@ -7,10 +7,13 @@
 // shows a frame or waits, so the page stays alive and the frame pacing settles as in a
 // window.
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
+#include "program/gamepad.h"
 #include "platform/host.h"
 #include "hosts/web/web_display.h"
 
@@ -28,6 +31,8 @@ class WebHost final : public Host {
   void Poll(bool blocked) override;
   double SecondsSinceMidnight() override;
   void Delay(int64_t units) override;
+  // The page's keyboard types: the map editor gets its characters.
+  bool TypesText() const override { return true; }
 
   // The picture on the page now, changed or not.
   void ShowNow() { display_.Show(*this, true); }
@@ -40,9 +45,21 @@ class WebHost final : public Host {
   // held. Public for the tests of the key handling.
   void HandleKey(int usage, bool down, int character, bool ctrlOrAlt);
 
+  // The controllers of the Gamepad API, in the standard layout: buttons is a bit for each
+  // of the standard buttons (bit 0 the lower face button, ...), x and y the left stick
+  // from -1 to 1. A pad gone (connected false) lets go of every key it held.
+  void HandlePad(int index, bool connected, uint32_t buttons, double x, double y);
+
+  static constexpr int kPads = 4;
+
  private:
   // Sleeps for at least ms milliseconds, letting the browser run meanwhile.
   void Sleep(double ms);
+  // Takes the page's queued keys, pointer events and controllers.
+  void TakeInput();
+  void HandlePointer(int event);
+  // A code for the keyboard hook, or Start as the Enter of a typed name.
+  void DeliverPadCode(uint8_t code);
 
   WebDisplay display_;
   double start_ = 0;         // the browser's clock when the host was made, in ms
@@ -51,6 +68,11 @@ class WebHost final : public Host {
   double delayOwed_ = 0;     // delay units not slept yet, in ms
   bool waiting_ = false;
   std::deque<std::string> typed_;
+  struct Pad {
+    PadKeys keys;
+    uint32_t buttons = 0;
+  };
+  std::array<std::optional<Pad>, kPads> pads_;
 };
 
 }  // namespace runeward

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "state/game.h"
+#include "editor/editor.h"
+#include "flow/run_to_end.h"
 #include "flow/state_dump.h"
 #include "program/data_location.h"
 #include "program/input_script.h"
@@ -97,6 +99,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int runeward_keyboard_hook() {
   return liveGame && liveGame->host.HasKeySink() ? 1 : 0;
 }
 
+// 1 while the map editor takes the input (the pointer is its mouse), 0 otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE int runeward_editor_input() {
+  return liveGame && liveGame->host.editorInput ? 1 : 0;
+}
+
 // 1 while the game waits for input that has not come (as a script's `idle` waits for).
 extern "C" EMSCRIPTEN_KEEPALIVE int runeward_waiting_for_input() {
   return liveHost && liveHost->waitingForInput() ? 1 : 0;
@@ -151,6 +158,7 @@ int main(int argc, char** argv) {
   run.dataDir = dataDir;
   run.seed = seed;
   run.audio = pageAudio.get();
+  run.editMap = EditCustomMap;
   if (scriptHost) run.script = scriptHost->script();
   run.watch = [&](Game* game) {
     liveGame = game;
