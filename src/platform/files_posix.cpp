@@ -93,7 +93,8 @@ int Root::OpenFile(const fs::path& path, const std::string& dosPath) {
     openedPath_ = path;
   }
   const fs::path& relative = openedRelative_;
-  const bool below = !relative.empty() && *relative.begin() != "..";
+  // (Unused in the browser, whose file system has no links.)
+  [[maybe_unused]] const bool below = !relative.empty() && *relative.begin() != "..";
   int fd = -1;
   bool opened = false;  // fd is the answer, a failure included
 #ifdef RUNEWARD_OPEN_BENEATH
