@@ -140,7 +140,10 @@ TEST_F(BundledDataCliTest, ScriptedRunsRepeatExactlyAndWriteTheirFiles) {
 struct ShareTest : testing::BundledDataTest {
   testing::ProgramResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--data", data.string()});
-    return testing::RunProgram(dir, args);
+    testing::ProgramResult result = testing::RunProgram(dir, args);
+    // Windows writes its standard error in text mode: every line ends in CR LF there.
+    std::erase(result.err, '\r');
+    return result;
   }
 };
 

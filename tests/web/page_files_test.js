@@ -99,7 +99,7 @@ test('two tabs each save a high score (the second typed as on a touch screen) an
     FS.readFile('/save/data/tutorial/high.txt')) === text, { timeout: 5000 }, low);
   // Both tabs win the first map; then A enters its name, and B after it. (The tab played
   // is the one in front: a browser slows down the timers of the others.)
-  const firstMap = [...kToFirstMap, ...linesOfScript(tutorialLines, '# 2D 4R', '# 27R')];
+  const firstMap = [...kToFirstMap, ...linesOfScript(tutorialLines, '# 2D 13R', '# 27R')];
   for (const { page } of tabs) {
     await page.bringToFront();
     await play(page, firstMap);

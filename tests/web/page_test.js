@@ -76,17 +76,18 @@ test('a player reaches the selector, plays the first map, and the high score out
     assert.equal(now.state.campaignDir, 'tutorial');
     assert.equal(now.state.mapNumber, 1);
     const start = [now.state.heroX, now.state.heroY];
-    const firstMoves = linesBetween('# 2D 4R', '# 9R');
-    await play(page, firstMoves);
+    // Map 1's moves: the comment, then two steps down and one right (7 lines) first.
+    const mapOne = linesBetween('# 2D 13R', '# 27R');
+    await play(page, mapOne.slice(0, 7));
     now = await state(page);
-    // Two steps down and four right from where the hero starts, taking the first key.
-    assert.deepEqual([now.state.heroX, now.state.heroY], [start[0] + 4, start[1] + 2]);
+    // Two steps down and one right from where the hero starts, taking the first key.
+    assert.deepEqual([now.state.heroX, now.state.heroY], [start[0] + 1, start[1] + 2]);
     assert.equal(now.state.keys, 1, 'the first key taken');
     await page.screenshot({ path: path.join(out, 'tutorial.png') });
 
     // The rest of map 1 wins it (100 points and its treasures), the won picture waits
     // for a key; then Escape leaves the campaign for the high-score table.
-    await play(page, linesBetween('# 9R', '# 27R'));
+    await play(page, mapOne.slice(7));
     now = await state(page);
     assert.equal(now.state.mapNumber, 2, 'map 1 won');
     const score = now.state.score;
