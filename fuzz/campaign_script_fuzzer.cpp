@@ -4,6 +4,7 @@
 
 #include "fuzz_support.h"
 #include "flow/campaign_script.h"
+#include "flow/load_map.h"
 #include "state/map_grid.h"
 #include "flow/tileset.h"
 #include "screens/map_background.h"
