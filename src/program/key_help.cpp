@@ -1,6 +1,7 @@
 #include "program/key_help.h"
 
 #include <cctype>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -31,9 +32,15 @@ std::string ShownName(int usage) {
 std::vector<std::string> KeyHelpLines(const KeyHelpSources& sources) {
   std::vector<std::string> lines = {"[C]Keys of play"};
   for (int action = 0; action < kPlayActionCount; ++action) {
+    // Built by appending: g++'s -O3 mistakes a sum of strings here for an overflow.
     std::string keys;
-    for (int usage : sources.keys.KeysOf(action)) keys += (keys.empty() ? "" : ", ") + ShownName(usage);
-    lines.push_back(PaddedRight(kLabels[action], kLabelWidth) + (keys.empty() ? "-" : keys));
+    for (int usage : sources.keys.KeysOf(action)) {
+      if (!keys.empty()) keys.append(", ");
+      keys.append(ShownName(usage));
+    }
+    std::string line = PaddedRight(kLabels[action], kLabelWidth);
+    line.append(keys.empty() ? "-" : keys);
+    lines.push_back(std::move(line));
   }
   if (sources.controller) {
     lines.push_back("Pad: stick, d-pad walk  A strike");
