@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 # The README's build, word for word but in a folder of its own (the developer's build/
 # stays as it is); a warning fails it here, as -Werror would.
 build=build-test-package
-cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release | tee "$work/configure.log"
+cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNEWARD_TESTS=OFF | tee "$work/configure.log"
 cmake --build $build 2>&1 | tee "$work/build.log"
 if grep -q "warning:" "$work/build.log"; then
   grep -B2 -A4 "warning:" "$work/build.log" | head -40

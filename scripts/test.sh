@@ -6,21 +6,28 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
 jobs=$(nproc)
 
+# run_suite DIR [CMAKE OPTION...]; $ctest_options go to ctest.
+ctest_options=()
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DRUNEWARD_WERROR=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DRUNEWARD_WERROR=ON -DRUNEWARD_TESTS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_options[@]}")
 }
 
 run_suite build-test-gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The clang build is the fuzz targets' build too: every library carries the fuzzer's
+# coverage besides the address and undefined-behaviour sanitizers, so the suite runs under
+# the sanitizers and the same objects link the fuzz targets. The measures of the bundled
+# campaigns (label content) test the maps, not the code, and ran in the g++ suite.
+ctest_options=(-LE content)
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-test-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRUNEWARD_SANITIZE=ON
+  -DRUNEWARD_FUZZ=ON
 
-# Each fuzz target for FUZZ_SECONDS (30 by default), side by side, under the sanitizers.
-cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRUNEWARD_FUZZ=ON -DRUNEWARD_WERROR=ON >/dev/null
-FUZZ_BUILD=build-test-fuzz FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
+# Each fuzz target for FUZZ_SECONDS (30 by default), side by side.
+FUZZ_BUILD=build-test-clang FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
 
 # The README's Release build, and the Debian package made from it: checked, installed,
 # played and removed.

@@ -155,8 +155,10 @@ start_window_session() {
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done; exit 1; }
 
 wait_for_window() {
-  window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
+  # Looked for once the first frame is shown: the window may be made again before that
+  # (another renderer when the first cannot be had), and the first one is then gone.
   wait_progress "the first frame" 'END { exit !(NR && $1 >= 1) }'
+  window=$(timeout 20 xdotool search --sync --name '^Runeward$' | head -n 1)
 }
 
 pass_intro() {
