@@ -258,6 +258,7 @@ Section NewSection(const Campaign& campaign, size_t before, const std::string& n
   section.night = section.cloudy = section.rainy = 0;
   section.orcGhost = section.trollGhost = section.orcLightenUp = section.trollLightenUp = 0;
   section.mapPicture.clear();
+  section.hint.clear();  // a hint tells of its own map
   return section;
 }
 

@@ -77,6 +77,19 @@ TEST(CampaignSections, HintsAreWrittenBackAsTheyWereRead) {
   }
 }
 
+TEST(CampaignSections, ANewMapTakesTheLookOfTheMapBeforeButNotItsHint) {
+  Campaign campaign;
+  Section before = Look("one");
+  before.hint = "Find the key.";
+  before.night = 1;
+  campaign.maps = {before};
+  const Section added = NewSection(campaign, 1, "two");
+  EXPECT_EQ(added.mapFileName, "two");
+  EXPECT_EQ(added.tilesetName, before.tilesetName);
+  EXPECT_EQ(added.hint, "");
+  EXPECT_EQ(added.night, 0);
+}
+
 TEST(CampaignSections, AnEmptyPictureOrTilesetIsWrittenAsTheDefault) {
   Section bare;
   bare.mapFileName = "one";
