@@ -79,89 +79,65 @@ namespace {
 std::string Opening(int n) { return "[MAP" + std::to_string(n) + "]"; }
 std::string Closing(int n) { return "[/MAP" + std::to_string(n) + "]"; }
 
-// Finds the opening item of a section as the game does: an opening item that is the
-// very last item of the file counts as missing. Leaves the reader behind it.
-bool FindSection(TextFile& reader, const std::string& opening, int& line) {
-  for (;;) {
-    auto item = reader.ReadItem();
-    if (!item || reader.AtEnd()) return false;
-    if (item->text == opening) {
-      line = item->line;
-      return true;
-    }
-  }
-}
+// A section's items from a file of its own, with the game's reading of it, where what
+// would stop the game is reported as findings instead.
+class FileItems : public SectionItems {
+ public:
+  FileItems(TextFile& reader, const std::string& file, int n, std::vector<Finding>& out)
+      : reader_(reader), file_(file), n_(n), out_(out) {}
 
-const ScriptSetting* FindSetting(const std::string& lowerKey) {
-  for (const ScriptSetting& setting : ScriptSettings()) {
-    if (lowerKey == setting.key) return &setting;
+  std::optional<SectionItem> Next() override {
+    auto item = reader_.ReadItem();
+    if (!item) return std::nullopt;
+    return SectionItem{item->text, item->line};
   }
-  return nullptr;
-}
+  bool AtEnd() override { return reader_.AtEnd(); }
 
-// Reads the keys of section n, from behind its opening item, into the map's settings.
-// Gives false when the file ends before the closing item.
-bool ReadSection(TextFile& reader, const std::string& file, int n, MapSettings& map,
-                 std::vector<Finding>& out) {
-  const std::string closing = Closing(n);
-  // An item read as a tune's name that the game reads as a key instead.
-  std::optional<TextItem> pending;
-  for (;;) {
-    auto key = pending ? pending : reader.ReadItem();
-    pending.reset();
-    if (!key) return false;
-    if (key->text == closing) return true;
-    const std::string lower = Lower(key->text);
-    const ScriptSetting* setting = FindSetting(lower);
-    if (!setting) {
-      if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0)
-        out.push_back({file, key->line, "\"" + key->text + "\" inside " + Opening(n) + "; expected " + closing});
-      else
-        out.push_back({file, key->line, "unknown key \"" + key->text + "\""});
-      continue;
-    }
-    if (setting->value == SettingValue::kNone) {
-      map.*(setting->number) = 1;
-      continue;
-    }
-    if (setting->value == SettingValue::kTune) {
-      auto item = reader.ReadItem();
-      if (!item) return false;
-      if (item->text == closing) {
-        out.push_back({file, key->line, "key \"" + key->text + "\" has no value"});
-        return true;
-      }
-      if (IsScriptKey(item->text)) {
-        out.push_back({file, item->line, "tune \"" + item->text + "\" is named like a key, so the game reads it as "
-                                         "that key and plays no tune of that name"});
-        pending = item;
-      } else {
-        map.*(setting->text) = item->text;
-      }
-      continue;
-    }
-    // The value item; a broken one is reported, and when it is the closing item the
-    // section ends there.
+  // A broken value is reported, and when it is the closing item the section ends there.
+  Value ReadValue(const SectionItem& key, const ScriptSetting& setting, GameState& map) override {
     std::string value;
     bool good = false;
-    if (setting->value == SettingValue::kText) {
-      auto item = reader.ReadItem();
-      if (!item) return false;
+    if (setting.value == SettingValue::kText) {
+      auto item = reader_.ReadItem();
+      if (!item) return Value::kFileEnd;
       value = item->text;
       good = !value.empty() && value[0] != '[';
-      if (good) map.*(setting->text) = value;
-      else out.push_back({file, key->line, "key \"" + key->text + "\" has no value"});
+      if (good) map.*(setting.text) = value;
+      else out_.push_back({file_, key.line, "key \"" + key.text + "\" has no value"});
     } else {
-      auto number = reader.ReadInteger();
-      if (!number) return false;
+      auto number = reader_.ReadInteger();
+      if (!number) return Value::kFileEnd;
       value = number->text;
       good = number->valid;
-      if (good) map.*(setting->number) = static_cast<int16_t>(number->value);
-      else out.push_back({file, number->line, "value \"" + value + "\" of \"" + key->text + "\" is not a number"});
+      if (good) map.*(setting.number) = static_cast<int16_t>(number->value);
+      else out_.push_back({file_, number->line, "value \"" + value + "\" of \"" + key.text + "\" is not a number"});
     }
-    if (!good && value == closing) return true;
+    return !good && value == Closing(n_) ? Value::kSectionEnd : Value::kRead;
   }
-}
+
+  void NotAKey(const SectionItem& item) override {
+    const std::string lower = Lower(item.text);
+    if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0)
+      out_.push_back({file_, item.line, "\"" + item.text + "\" inside " + Opening(n_) + "; expected " + Closing(n_)});
+    else
+      out_.push_back({file_, item.line, "unknown key \"" + item.text + "\""});
+  }
+
+  void TuneReadAsKey(const SectionItem& key, const SectionItem& name) override {
+    if (name.text == Closing(n_)) {
+      out_.push_back({file_, key.line, "key \"" + key.text + "\" has no value"});
+    } else {
+      out_.push_back({file_, name.line, "tune \"" + name.text + "\" is named like a key, so the game reads it as "
+                                        "that key and plays no tune of that name"});
+    }
+  }
+
+ private:
+  TextFile& reader_;
+  const std::string& file_;
+  int n_;
+  std::vector<Finding>& out_;
+};
 
 // Sections beyond the first gap are never played.
 void FindUnreachedSections(Files& files, const std::string& dosPath, size_t played, std::vector<Finding>& out) {
@@ -185,21 +161,16 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
   MapSettings current;
   for (int n = 1;; ++n) {
     TextFile reader(files, dosPath);
-    int line = 0;
-    if (!FindSection(reader, Opening(n), line)) break;
+    FileItems items(reader, file, n, out);
+    const std::optional<SectionItem> opening = FindSection(items, Opening(n));
+    if (!opening) break;
     current.mapNumber = static_cast<int16_t>(n);
-    current.line = line;
-    current.night = current.orcGhost = current.trollGhost = 0;
-    current.orcLightenUp = current.trollLightenUp = 0;
-    current.cloudy = current.rainy = 0;
-    current.mapPicture.clear();
-    current.music.clear();
-    current.hint.clear();
-    if (!ReadSection(reader, file, n, current, out)) {
-      out.push_back({file, line, Opening(n) + " is never closed by " + Closing(n)});
+    current.line = opening->line;
+    ClearSectionSettings(current);
+    if (!ReadSectionSettings(items, current, Closing(n))) {
+      out.push_back({file, opening->line, Opening(n) + " is never closed by " + Closing(n)});
       break;
     }
-    current.objective = Lower(current.objective);
     maps.push_back(current);
   }
   if (maps.empty()) {

@@ -105,6 +105,11 @@ std::string SectionText(int n, const Section& section) {
   if (section.trollLightenUp != 0) Line(out, "troll-lighten-up, " + std::to_string(section.trollLightenUp));
   if (!text(section.mapPicture).empty()) Line(out, "map-picture, " + text(section.mapPicture));
   if (!text(section.music).empty()) Line(out, "music, " + text(section.music));
+  // A hint may hold commas and line ends: then it is written as a quoted item.
+  if (!text(section.hint).empty()) {
+    const bool quoted = section.hint.find_first_of(",\r\n") != std::string::npos;
+    Line(out, "hint, " + (quoted ? "\"" + section.hint + "\"" : text(section.hint)));
+  }
   Line(out, "[/MAP" + std::to_string(n) + "]");
   return out;
 }
@@ -253,6 +258,7 @@ Section NewSection(const Campaign& campaign, size_t before, const std::string& n
   section.night = section.cloudy = section.rainy = 0;
   section.orcGhost = section.trollGhost = section.orcLightenUp = section.trollLightenUp = 0;
   section.mapPicture.clear();
+  section.hint.clear();  // a hint tells of its own map
   return section;
 }
 

@@ -13,6 +13,7 @@
 #include "editor/editor_session.h"
 #include "editor/editor_view.h"
 #include "editor/map_codes.h"
+#include "editor/play_snapshot.h"
 #include "flow/run_game.h"
 #include "flow/state_dump.h"
 #include "flow/tileset.h"
@@ -312,19 +313,9 @@ namespace {
 // Runs the editor and puts the game's state back as it was.
 template <typename F>
 void EditAndRestore(Game& g, F edit) {
-  const GameState state = g;
-  const MapGrid grid = g.mapGrid;
-  const MonsterTable monsters = g.monsterTable;
-  const auto tiles = g.tileSheet;
-  const auto burst = g.burstImage;
-  const auto fastMode = g.fastModeImage;
+  const editor::PlaySnapshot saved(g);
   edit();
-  static_cast<GameState&>(g) = state;
-  g.mapGrid = grid;
-  g.monsterTable = monsters;
-  g.tileSheet = tiles;
-  g.burstImage = burst;
-  g.fastModeImage = fastMode;
+  saved.Restore(g);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "state/map_grid.h"
 #include "flow/tileset.h"
 #include "graphics/blitters.h"
+#include "graphics/draw_block_args.h"
 #include "graphics/image.h"
 #include "graphics/font.h"
 #include "screens/map_background.h"
@@ -94,8 +95,8 @@ void FillBox(Game& g, int left, int top, int right, int bottom, int colour) {
 }
 
 void Tile(Game& g, int tile, int x, int y, int size = kCellPixels) {
-  DrawBlock(g, 1, g.screenBuffer, g.tileSheet, kTileWords * tile, x, y, 0, kNoFlags, size, size,
-            0);
+  DrawBlock(g, kToBuffer, g.screenBuffer, g.tileSheet, kTileWords * tile, x, y, kZeroTransparent, kNoFlags,
+            size, size, kNoShift);
 }
 
 // The tile of a code, with floor under the figures and pick-ups as the map shows them.

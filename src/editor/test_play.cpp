@@ -1,6 +1,7 @@
 #include "editor/test_play.h"
 
 #include "editor/editor_view.h"
+#include "editor/play_snapshot.h"
 #include "state/map_grid.h"
 #include "flow/run_game.h"
 #include "flow/tileset.h"
@@ -9,26 +10,6 @@
 #include "world/sparks.h"
 
 namespace runeward::editor {
-
-namespace {
-
-// What the test play changes of the game, put back afterwards.
-struct SavedGame {
-  explicit SavedGame(const Game& g)
-      : state(g), grid(g.mapGrid), monsters(g.monsterTable), effects(g.effectList) {}
-  void Restore(Game& g) const {
-    static_cast<GameState&>(g) = state;
-    g.mapGrid = grid;
-    g.monsterTable = monsters;
-    g.effectList = effects;
-  }
-  GameState state;
-  MapGrid grid;
-  MonsterTable monsters;
-  EffectList effects;
-};
-
-}  // namespace
 
 void TestPlay(Game& g, Session& s) {
   const Grid& grid = s.map.grid();
@@ -47,7 +28,7 @@ void TestPlay(Game& g, Session& s) {
     }
   }
 
-  const SavedGame saved(g);
+  const PlaySnapshot saved(g);
   WaitForKeyRelease(g, kAnyKey);
   PutMapIntoGame(g, grid);
   g.playMode = kPlayCustomMap;  // a map of its own: won or lost ends the play loop

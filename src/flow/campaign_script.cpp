@@ -14,11 +14,11 @@ constexpr int kScriptChannel = 1;
 
 const ScriptSetting kSettings[] = {
     {"night", SettingValue::kNone, nullptr, &GameState::night},
-    {"filename", SettingValue::kText, &GameState::mapFileName, nullptr},
-    {"tileset", SettingValue::kText, &GameState::tilesetName, nullptr},
-    {"objective", SettingValue::kText, &GameState::objective, nullptr},
-    {"screen-won", SettingValue::kText, &GameState::screenWon, nullptr},
-    {"screen-lost", SettingValue::kText, &GameState::screenLost, nullptr},
+    {"filename", SettingValue::kText, &GameState::mapFileName, nullptr, true},
+    {"tileset", SettingValue::kText, &GameState::tilesetName, nullptr, true},
+    {"objective", SettingValue::kText, &GameState::objective, nullptr, true},
+    {"screen-won", SettingValue::kText, &GameState::screenWon, nullptr, true},
+    {"screen-lost", SettingValue::kText, &GameState::screenLost, nullptr, true},
     {"orc-lighten-up", SettingValue::kInteger, nullptr, &GameState::orcLightenUp},
     {"troll-lighten-up", SettingValue::kInteger, nullptr, &GameState::trollLightenUp},
     {"orc-ghost", SettingValue::kInteger, nullptr, &GameState::orcGhost},
@@ -34,13 +34,95 @@ const ScriptSetting kSettings[] = {
 
 std::span<const ScriptSetting> ScriptSettings() { return kSettings; }
 
-bool IsScriptKey(const std::string& item) {
+const ScriptSetting* FindScriptSetting(const std::string& item) {
   const std::string lower = Lower(item);
   for (const ScriptSetting& setting : kSettings) {
-    if (lower == setting.key) return true;
+    if (lower == setting.key) return &setting;
   }
-  return false;
+  return nullptr;
 }
+
+bool IsScriptKey(const std::string& item) { return FindScriptSetting(item) != nullptr; }
+
+void ClearSectionSettings(GameState& state) {
+  for (const ScriptSetting& setting : kSettings) {
+    if (setting.kept) continue;
+    if (setting.text) (state.*setting.text).clear();
+    if (setting.number) state.*setting.number = 0;
+  }
+}
+
+std::optional<SectionItem> FindSection(SectionItems& items, const std::string& opening) {
+  for (;;) {
+    std::optional<SectionItem> item = items.Next();
+    if (!item || items.AtEnd()) return std::nullopt;
+    if (item->text == opening) return item;
+  }
+}
+
+bool ReadSectionSettings(SectionItems& items, GameState& state, const std::string& closing) {
+  // An item read as a tune's name that is a key after all, to be read as one next.
+  std::optional<SectionItem> pending;
+  for (;;) {
+    std::optional<SectionItem> key = pending ? std::move(pending) : items.Next();
+    pending.reset();
+    if (!key) return false;
+    if (const ScriptSetting* setting = FindScriptSetting(key->text)) {
+      switch (setting->value) {
+        case SettingValue::kNone:
+          state.*setting->number = 1;
+          break;
+        case SettingValue::kTune: {
+          std::optional<SectionItem> name = items.Next();
+          if (!name) return false;
+          if (IsScriptKey(name->text) || name->text == closing) {
+            items.TuneReadAsKey(*key, *name);
+            pending = std::move(name);
+          } else {
+            state.*setting->text = std::move(name->text);
+          }
+          break;
+        }
+        case SettingValue::kText:
+        case SettingValue::kInteger:
+          switch (items.ReadValue(*key, *setting, state)) {
+            case SectionItems::Value::kRead: break;
+            case SectionItems::Value::kSectionEnd: return true;
+            case SectionItems::Value::kFileEnd: return false;
+          }
+          break;
+      }
+    } else if (key->text != closing) {
+      items.NotAKey(*key);
+    }
+    state.objective = Lower(state.objective);
+    if (key->text == closing) return true;
+  }
+}
+
+namespace {
+
+// The script on the game's channel: items as the game reads them, a file error (Input
+// past end of file, Type mismatch, Overflow) where it is broken.
+class ChannelItems : public SectionItems {
+ public:
+  explicit ChannelItems(Files& files) : files_(files) {}
+  std::optional<SectionItem> Next() override { return SectionItem{files_.ReadTextItem(kScriptChannel)}; }
+  bool AtEnd() override { return files_.AtEnd(kScriptChannel); }
+  Value ReadValue(const SectionItem&, const ScriptSetting& setting, GameState& state) override {
+    if (setting.value == SettingValue::kText) {
+      state.*setting.text = files_.ReadTextItem(kScriptChannel);
+    } else {
+      state.*setting.number = files_.ReadIntegerItem(kScriptChannel);
+    }
+    return Value::kRead;
+  }
+
+ private:
+  Files& files_;
+};
+
+}  // namespace
 
 void LoadMapSettings(Game& g) {
   g.cloudy = 0;
@@ -51,64 +133,16 @@ void LoadMapSettings(Game& g) {
   const std::string opening = "[MAP" + std::to_string(g.mapNumber) + "]";
   const std::string closing = "[/MAP" + std::to_string(g.mapNumber) + "]";
 
-  // Every search starts at the top of the script. The end-of-file test comes first, so
-  // an opening item that is the file's very last item counts as missing.
-  bool missing = false;
-  for (;;) {
-    std::string item = g.files.ReadTextItem(kScriptChannel);
-    if (g.files.AtEnd(kScriptChannel)) {
-      missing = true;
-      break;
-    }
-    if (item == opening) break;
-  }
-  if (missing) {
+  // Every search starts at the top of the script.
+  ChannelItems items(g.files);
+  if (!FindSection(items, opening)) {
     g.files.Close(kScriptChannel);
     g.campaignOver = 1;
     g.mapLoopDone = 1;
     return;
   }
-
-  g.night = 0;
-  g.orcLightenUp = 0;
-  g.trollLightenUp = 0;
-  g.orcGhost = 0;
-  g.trollGhost = 0;
-  g.mapPicture.clear();
-  g.music.clear();
-  g.hint.clear();
-  // An item read as a tune's name that is a key after all, to be read as one next.
-  std::optional<std::string> pending;
-  for (;;) {
-    std::string key = pending ? *pending : g.files.ReadTextItem(kScriptChannel);
-    pending.reset();
-    std::string lower = Lower(key);
-    for (const ScriptSetting& setting : kSettings) {
-      if (lower != setting.key) continue;
-      switch (setting.value) {
-        case SettingValue::kNone:
-          g.*setting.number = 1;
-          break;
-        case SettingValue::kText:
-          g.*setting.text = g.files.ReadTextItem(kScriptChannel);
-          break;
-        case SettingValue::kInteger:
-          g.*setting.number = g.files.ReadIntegerItem(kScriptChannel);
-          break;
-        case SettingValue::kTune: {
-          std::string name = g.files.ReadTextItem(kScriptChannel);
-          if (IsScriptKey(name) || name == closing) {
-            pending = std::move(name);
-          } else {
-            g.*setting.text = std::move(name);
-          }
-          break;
-        }
-      }
-    }
-    g.objective = Lower(g.objective);
-    if (key == closing) break;
-  }
+  ClearSectionSettings(g);
+  ReadSectionSettings(items, g, closing);
   g.files.Close(kScriptChannel);
 }
 

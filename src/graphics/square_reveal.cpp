@@ -3,6 +3,7 @@
 #include <array>
 
 #include "graphics/blitters.h"
+#include "graphics/draw_block_args.h"
 #include "graphics/image.h"
 #include "state/game_random.h"
 
@@ -30,7 +31,8 @@ void RevealInRandomSquares(Game& g, int drawFlags) {
     const int x = kSide * bx;
     const int y = kSide * by;
     CaptureBlock(g, square, 0, 1, g.screenBuffer, x, y, x + kSide - 1, y + kSide - 1);
-    DrawBlock(g, 0, g.placeholder, square, 0, x, y, -1, drawFlags, kNaturalSize, kNaturalSize, 0);
+    DrawBlock(g, kToScreen, g.placeholder, square, 0, x, y, kOpaque, drawFlags, kNaturalSize, kNaturalSize,
+              kNoShift);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "state/map_grid.h"
 #include <array>
 #include "graphics/blitters.h"
+#include "graphics/draw_block_args.h"
 #include "graphics/bmp.h"
 #include "graphics/image.h"
 #include "platform/program_exit.h"
@@ -154,7 +155,8 @@ void ComposeMapBackground(Game& g) {
       int tile = PrepareCell(g, x, y, placed);
       // Over a map picture the floor is the picture itself.
       if (tile != kFloorTile || !hasPicture) {
-        DrawBlock(g, 1, g.screenBuffer, g.tileSheet, kTileWords * tile, CellLeft(x), CellTop(y), 0, kNoFlags, kNaturalSize, kNaturalSize, -3 * g.night);
+        DrawBlock(g, kToBuffer, g.screenBuffer, g.tileSheet, kTileWords * tile, CellLeft(x), CellTop(y),
+                  kZeroTransparent, kNoFlags, kNaturalSize, kNaturalSize, -3 * g.night);
       }
     }
   }

@@ -8,6 +8,7 @@
 #include "state/game_sounds.h"
 #include "state/campaign_place.h"
 #include "graphics/blitters.h"
+#include "graphics/draw_block_args.h"
 #include "graphics/image.h"
 #include "graphics/keyboard.h"
 #include "platform/text.h"
@@ -172,8 +173,8 @@ void RunSelector(Game& g) {
     }
 
     g.screenBuffer = background;
-    DrawBlock(g, 1, g.screenBuffer, cursorImage, 0, kCursorX, 11 * c + 11, 0, kNoFlags,
-              kNaturalSize, kNaturalSize, 0);
+    DrawBlock(g, kToBuffer, g.screenBuffer, cursorImage, 0, kCursorX, 11 * c + 11, kZeroTransparent, kNoFlags,
+              kNaturalSize, kNaturalSize, kNoShift);
     ShowScreenBuffer(g, g.screenBuffer);
     g.host.Poll(false);
 

@@ -111,7 +111,9 @@ struct PlaybackEnd {
 };
 
 struct Game : GameState {
-  Game(Host& host, std::filesystem::path dataDir) : host(host), files(std::move(dataDir)) {}
+  Game(Host& host, std::filesystem::path dataDir) : host(host), files(std::move(dataDir)) {
+    soundLog.clockAtStart = host.SecondsSinceMidnight();
+  }
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 

@@ -7,7 +7,7 @@ namespace runeward {
 
 namespace {
 
-constexpr double kClockStart = 43200;  // 12:00:00, where the headless clock starts
+constexpr double kDay = 86400;
 
 // The selector and the custom-map setup belong to no campaign, whichever was played last.
 bool CampaignSound(audio::Sound sound) {
@@ -19,7 +19,11 @@ bool CampaignSound(audio::Sound sound) {
 void PlaySound(Game& g, audio::Sound sound) {
   const int64_t frame = g.host.framesShown;
   g.soundLog.lastAsked[static_cast<size_t>(sound)] = frame;
-  g.soundLog.Add({frame, g.host.SecondsSinceMidnight() - kClockStart, sound});
+  // Seconds since the run began, the same on the headless clock and a real one; a clock
+  // that has passed midnight since has started again at 0.
+  double time = g.host.SecondsSinceMidnight() - g.soundLog.clockAtStart;
+  if (time < 0) time += kDay;
+  g.soundLog.Add({frame, time, sound});
   if (g.audio) g.audio->PlayEffect(sound, CampaignSound(sound) ? g.campaignDir : std::string());
 }
 

@@ -11,13 +11,16 @@ namespace runeward::audio {
 
 struct SoundRecord {
   int64_t frame = 0;   // frames displayed when it started
-  double time = 0;     // seconds since midnight on the host's clock
+  double time = 0;     // seconds since the run began, by the host's clock
   Sound sound = Sound::kStep;
 };
 
 struct SoundLog {
   static constexpr size_t kKept = 256;
   std::deque<SoundRecord> recent;
+  // The host's clock (seconds since midnight) when the run began: 12:00:00 on the
+  // headless clock, the time of day on a real one.
+  double clockAtStart = 0;
   // The frame each sound was last asked for (started or not), -2 before the first.
   std::array<int64_t, kSoundCount> lastAsked = [] {
     std::array<int64_t, kSoundCount> frames{};

@@ -6,6 +6,7 @@
 
 #include "state/map_grid.h"
 #include "graphics/blitters.h"
+#include "graphics/draw_block_args.h"
 #include "graphics/image.h"
 #include "state/game_clock.h"
 #include "graphics/font.h"
@@ -83,7 +84,7 @@ void DrawChangingCells(Game& g) {
 // A sprite of the tile sheet into the buffer; a tile number off the sheet draws nothing.
 void DrawSprite(Game& g, int tile, int x, int y, int drawFlags, int brightnessShift) {
   if (tile < 0 || tile >= kTileCount) return;
-  DrawBlock(g, 1, g.screenBuffer, g.tileSheet, kTileWords * tile, x, y, 0, drawFlags,
+  DrawBlock(g, kToBuffer, g.screenBuffer, g.tileSheet, kTileWords * tile, x, y, kZeroTransparent, drawFlags,
             kNaturalSize, kNaturalSize, brightnessShift);
 }
 
@@ -124,7 +125,7 @@ void DrawSparks(Game& g) {
 
 void DrawBurst(Game& g) {
   const int half = g.burstSize / 2;
-  DrawBlock(g, 1, g.screenBuffer, g.burstImage, 0, g.burstX - half, g.burstY - half, 0,
+  DrawBlock(g, kToBuffer, g.screenBuffer, g.burstImage, 0, g.burstX - half, g.burstY - half, kZeroTransparent,
             kBlendFlag, g.burstSize, g.burstSize, 3 * g.night);
 }
 

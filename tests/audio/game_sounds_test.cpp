@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,36 @@ TEST_F(GameSoundsTest, TheMapsTuneIsItsMusicKeyElseTheCampaigns) {
   PlayMapMusic(t.game);
   EXPECT_EQ(sink.asked, (std::vector<std::string>{"music quest in 'quest'", "music boss in 'quest'",
                                                   "music title in ''", "music custom in ''"}));
+}
+
+// A sound's time counts from the run's start whatever the clock read then: the headless
+// clock's 12:00:00, or a real clock's time of day, one that passes midnight too.
+TEST(GameSoundsTime, CountsFromTheStartOfTheRunOnAnyClock) {
+  struct Case {
+    const char* name;
+    double clockAtStart;  // seconds since midnight
+    double elapsed;       // seconds from the start to the sound
+  };
+  const Case cases[] = {
+      {"the headless clock", 43200, 2.5},
+      {"a real clock in the morning", 8 * 3600, 2.5},
+      {"a real clock in the evening", 20 * 3600 + 0.25, 61},
+      {"a real clock passing midnight", 86399, 3},
+  };
+  constexpr int64_t kUnitsPerSecond = 20000;  // delay units of 50 microseconds
+  const std::filesystem::path dir = testing::MakeTempDataDir();
+  for (const Case& c : cases) {
+    HeadlessHost host;
+    // The headless clock set to the time of day the case starts at.
+    host.Delay(static_cast<int64_t>((c.clockAtStart - 43200 + 86400) * kUnitsPerSecond) % (86400 * kUnitsPerSecond));
+    ASSERT_DOUBLE_EQ(host.SecondsSinceMidnight(), c.clockAtStart) << c.name;
+    Game game(host, dir);
+    host.Delay(static_cast<int64_t>(c.elapsed * kUnitsPerSecond));
+    PlaySound(game, Sound::kDoor);
+    ASSERT_EQ(game.soundLog.recent.size(), 1u);
+    EXPECT_NEAR(game.soundLog.recent[0].time, c.elapsed, 1e-6) << c.name;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

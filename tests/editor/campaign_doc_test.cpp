@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/editor_view.h"
 #include "flow/campaign_list.h"
@@ -60,6 +61,33 @@ TEST(CampaignSections, PlayAsTheyWereSetWhateverTheMapBefore) {
   EXPECT_TRUE(SameSection(t.game, second)) << ScriptText({first, second});
   EXPECT_EQ(t.game.night, 0);
   EXPECT_EQ(t.game.mapPicture, "");
+}
+
+// A campaign saved in the editor keeps its maps' hints, commas and all.
+TEST(CampaignSections, HintsAreWrittenBackAsTheyWereRead) {
+  TestGame t;
+  Section plain = Look("one");
+  plain.hint = "Take the treasure and go east!";
+  Section commas = Look("two");
+  commas.hint = "Hold Space, tap an arrow: a blow!";
+  t.Write("camp/local.dat", ScriptText({plain, commas, Look("three")}));
+  for (int n : {1, 2, 3}) {
+    LoadSection(t, n);
+    EXPECT_EQ(t.game.hint, (std::vector<Section>{plain, commas, Look("three")}[n - 1].hint)) << "map " << n;
+  }
+}
+
+TEST(CampaignSections, ANewMapTakesTheLookOfTheMapBeforeButNotItsHint) {
+  Campaign campaign;
+  Section before = Look("one");
+  before.hint = "Find the key.";
+  before.night = 1;
+  campaign.maps = {before};
+  const Section added = NewSection(campaign, 1, "two");
+  EXPECT_EQ(added.mapFileName, "two");
+  EXPECT_EQ(added.tilesetName, before.tilesetName);
+  EXPECT_EQ(added.hint, "");
+  EXPECT_EQ(added.night, 0);
 }
 
 TEST(CampaignSections, AnEmptyPictureOrTilesetIsWrittenAsTheDefault) {

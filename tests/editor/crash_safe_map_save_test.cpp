@@ -4,20 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <thread>
 
 #include "editor/map_file.h"
 #include "flow/load_map.h"
 #include "state/map_grid.h"
 #include "hosts/headless/headless_host.h"
+#include "support/killed_saves.h"
 #include "support/test_game.h"
 
 namespace runeward::editor {
@@ -64,38 +58,20 @@ TEST(CrashSafeMapSave, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     Game g(host, dir);
     SaveMapGrid(g.files, "camp\\map.dat", Version(0));
   }
-  std::mt19937 rng(2024);
-  std::uniform_int_distribution<int> delay(0, 3000);  // microseconds
   int last = 0;
   int changes = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      try {
-        SaveForEver(dir, last + 1);
-      } catch (...) {
-        ::_exit(3);
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
-    if (kill % 10 == 0) {
-      // Now and then wait for a finished save first, however slow the disk is, so that
-      // kills land both inside saves and between them.
-      for (int wait = 0; wait < 5000; ++wait) {
-        if (VersionOf(testing::ReadFile(dir / "camp" / "map.dat")) > last) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself with " << status;
-    const int version = VersionOf(testing::ReadFile(dir / "camp" / "map.dat"));
-    ASSERT_GE(version, last) << "kill " << kill << ": map.dat is not a whole version";
-    changes += version != last;
-    last = version;
-  }
+  const auto version = [&dir] { return VersionOf(testing::ReadFile(dir / "camp" / "map.dat")); };
+  testing::SaverProcess saver{[&dir](int first) { SaveForEver(dir, first); }};
+  ASSERT_NO_FATAL_FAILURE(testing::EndSaversAtRandomMoments(
+      saver, {.ends = kKills, .longestDelayMicros = 3000, .seed = 2024, .waitEvery = 10},
+      {.nextVersion = [&] { return last + 1; },
+       .newerSaved = [&] { return version() > last; },
+       .check = [&](int end) {
+         const int found = version();
+         ASSERT_GE(found, last) << "kill " << end << ": map.dat is not a whole version";
+         changes += found != last;
+         last = found;
+       }}));
   EXPECT_GE(changes, kKills / 10);
 
   // The game reads the last version, and the editor reads it as it saved it.

@@ -151,6 +151,9 @@ TEST_P(EditorTestPlay, ComesBackWithTheMapAsItWas) {
   EXPECT_EQ(before["objective"], *GetParam().settings ? "item" : "killer");
   EXPECT_EQ(after["objective"], before["objective"]);
   EXPECT_EQ(Dump()["state"]["score"], 0) << "the game's state is the editor's again";
+  for (const char* part : {"state", "map", "monsters", "effects"}) {
+    EXPECT_EQ(Dump()[part], Dump("before.json")[part]) << part << " as before the test play";
+  }
   EXPECT_EQ(ReadFile(data / "custom" / "trial.dat"), kTrialMap) << "a test play saves nothing";
 }
 

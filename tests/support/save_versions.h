@@ -15,6 +15,7 @@
 #include "graphics/image.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/utf8_path.h"
+#include "support/killed_saves.h"
 #include "support/test_game.h"
 
 namespace runeward::testing {
@@ -116,6 +117,14 @@ struct FoundVersions {
     screen = newScreen;
   }
 };
+
+// The checks of both files for EndSaversAtRandomMoments: the next saver goes on from
+// the last table found, and each end is checked into `found`.
+inline SaveChecks ChecksOfBothFiles(const std::filesystem::path& dir, FoundVersions& found) {
+  return {.nextVersion = [&found] { return found.table + 1; },
+          .newerSaved = [dir, &found] { return TableVersion(ReadFile(dir / "camp" / "high.txt")) > found.table; },
+          .check = [dir, &found](int end) { found.CheckAfterEnd(dir, end); }};
+}
 
 // Whatever the ended saves left behind is out of the game's way: its files read as the
 // last versions found, the leftovers are hidden names of their own, and saving over the
