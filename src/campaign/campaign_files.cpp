@@ -114,12 +114,15 @@ bool ReadSection(TextFile& reader, const std::string& file, int n, MapSettings& 
     const std::string lower = Lower(key->text);
     const ScriptSetting* setting = FindSetting(lower);
     if (!setting) {
-      if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0)
+      if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0) {
         out.push_back({file, key->line, "\"" + key->text + "\" inside " + Opening(n) + "; expected " + closing});
-      else
+      } else {
         out.push_back({file, key->line, "unknown key \"" + key->text + "\""});
+        map.items.push_back({"", key->text, key->line});
+      }
       continue;
     }
+    map.items.push_back({lower, "", key->line});
     if (setting->value == SettingValue::kNone) {
       map.*(setting->number) = 1;
       continue;
@@ -151,6 +154,7 @@ bool ReadSection(TextFile& reader, const std::string& file, int n, MapSettings& 
       good = !value.empty() && value[0] != '[';
       if (good) map.*(setting->text) = value;
       else out.push_back({file, key->line, "key \"" + key->text + "\" has no value"});
+      if (good && setting->text == &GameState::hint) map.hintLine = item->line;
     } else {
       auto number = reader.ReadInteger();
       if (!number) return false;
@@ -195,6 +199,8 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
     current.mapPicture.clear();
     current.music.clear();
     current.hint.clear();
+    current.hintLine = 0;
+    current.items.clear();
     if (!ReadSection(reader, file, n, current, out)) {
       out.push_back({file, line, Opening(n) + " is never closed by " + Closing(n)});
       break;
