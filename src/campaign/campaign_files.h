@@ -42,18 +42,17 @@ struct CampaignEntry {
 std::vector<CampaignEntry> ParseCampaignList(Files& files, const std::string& dosPath,
                                              std::vector<Finding>& out);
 
-// The settings of one map (mapNumber) after its section has been read, with what it
-// keeps from the map before, in the fields of the game's state that the game reads them
-// into.
 // One item of a section as it is written: a key the game knows, by its name in lower
 // case, or any other item as it stands (a key of a newer game, which the game passes over).
 struct SectionItem {
   std::string key;   // empty for an item that is no key
   std::string text;  // that item
   int line = 0;
-  bool operator==(const SectionItem&) const = default;
 };
 
+// The settings of one map (mapNumber) after its section has been read, with what it
+// keeps from the map before, in the fields of the game's state that the game reads them
+// into.
 struct MapSettings : GameState {
   int line = 0;  // line of the opening item
   int hintLine = 0;  // line of the hint's text, 0 without a hint
