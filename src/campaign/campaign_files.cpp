@@ -83,8 +83,8 @@ std::string Closing(int n) { return "[/MAP" + std::to_string(n) + "]"; }
 // would stop the game is reported as findings instead.
 class FileItems : public SectionItems {
  public:
-  FileItems(TextFile& reader, const std::string& file, int n, std::vector<Finding>& out)
-      : reader_(reader), file_(file), n_(n), out_(out) {}
+  FileItems(TextFile& reader, const std::string& file, int n, MapSettings& map, std::vector<Finding>& out)
+      : reader_(reader), file_(file), n_(n), map_(map), out_(out) {}
 
   std::optional<SectionItem> Next() override {
     auto item = reader_.ReadItem();
@@ -102,6 +102,7 @@ class FileItems : public SectionItems {
       if (!item) return Value::kFileEnd;
       value = item->text;
       good = !value.empty() && value[0] != '[';
+      if (good && setting.text == &GameState::hint) map_.hintLine = item->line;
       if (good) map.*(setting.text) = value;
       else out_.push_back({file_, key.line, "key \"" + key.text + "\" has no value"});
     } else {
@@ -115,12 +116,19 @@ class FileItems : public SectionItems {
     return !good && value == Closing(n_) ? Value::kSectionEnd : Value::kRead;
   }
 
+  // Each key the game knows, and each other item, in the order written (for the editor).
+  void KeyFound(const SectionItem& key, const ScriptSetting& setting) override {
+    map_.items.push_back({setting.key, "", key.line});
+  }
+
   void NotAKey(const SectionItem& item) override {
     const std::string lower = Lower(item.text);
-    if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0)
+    if (lower.rfind("[map", 0) == 0 || lower.rfind("[/map", 0) == 0) {
       out_.push_back({file_, item.line, "\"" + item.text + "\" inside " + Opening(n_) + "; expected " + Closing(n_)});
-    else
+    } else {
       out_.push_back({file_, item.line, "unknown key \"" + item.text + "\""});
+      map_.items.push_back({"", item.text, item.line});
+    }
   }
 
   void TuneReadAsKey(const SectionItem& key, const SectionItem& name) override {
@@ -136,6 +144,7 @@ class FileItems : public SectionItems {
   TextFile& reader_;
   const std::string& file_;
   int n_;
+  MapSettings& map_;
   std::vector<Finding>& out_;
 };
 
@@ -161,12 +170,14 @@ std::vector<MapSettings> ParseCampaignScript(Files& files, const std::string& do
   MapSettings current;
   for (int n = 1;; ++n) {
     TextFile reader(files, dosPath);
-    FileItems items(reader, file, n, out);
+    FileItems items(reader, file, n, current, out);
     const std::optional<SectionItem> opening = FindSection(items, Opening(n));
     if (!opening) break;
     current.mapNumber = static_cast<int16_t>(n);
     current.line = opening->line;
     ClearSectionSettings(current);
+    current.hintLine = 0;
+    current.items.clear();
     if (!ReadSectionSettings(items, current, Closing(n))) {
       out.push_back({file, opening->line, Opening(n) + " is never closed by " + Closing(n)});
       break;

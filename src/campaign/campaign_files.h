@@ -42,11 +42,21 @@ struct CampaignEntry {
 std::vector<CampaignEntry> ParseCampaignList(Files& files, const std::string& dosPath,
                                              std::vector<Finding>& out);
 
+// One item of a section as it is written: a key the game knows, by its name in lower
+// case, or any other item as it stands (a key of a newer game, which the game passes over).
+struct SectionEntry {
+  std::string key;   // empty for an item that is no key
+  std::string text;  // that item
+  int line = 0;
+};
+
 // The settings of one map (mapNumber) after its section has been read, with what it
 // keeps from the map before, in the fields of the game's state that the game reads them
 // into.
 struct MapSettings : GameState {
   int line = 0;  // line of the opening item
+  int hintLine = 0;  // line of the hint's text, 0 without a hint
+  std::vector<SectionEntry> items;  // the section's keys and other items, in their order
 };
 
 // The maps a campaign plays, map 1 on, as far as the sections follow one another.

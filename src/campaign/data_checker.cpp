@@ -8,6 +8,7 @@
 
 #include "campaign/map_checks.h"
 #include "campaign/map_solver.h"
+#include "graphics/font.h"
 #include "graphics/image.h"
 #include "screens/map_background.h"
 #include "screens/selector.h"
@@ -202,6 +203,7 @@ class Checker {
       findings_.push_back({script, line, where + ": tune \"" + map.music + "\" is neither " +
                                              FindingName(In(dir, map.music + ".txt")) + " nor music/" + map.music +
                                              ".txt; the map plays no music"});
+    if (!map.hint.empty()) CheckHint(script, where, map);
     for (auto [value, key] : {std::pair{map.cloudy, "cloudy"}, {map.rainy, "rainy"}}) {
       if (value != 0 && value != 1)
         findings_.push_back({script, line, where + ": \"" + key + "\" other than 0 or 1 shows nothing"});
@@ -219,6 +221,29 @@ class Checker {
     if (!verdict.winnable && !verdict.unproven)
       findings_.push_back({script, line, where + " (" + map.mapFileName + ", " + map.objective +
                                              ") cannot be won: " + verdict.reason});
+  }
+
+  // The hint stands in the banner line's box until the hero's first turn: all of it must
+  // fit there, and the font must draw every letter (one it lacks leaves a gap).
+  void CheckHint(const std::string& script, const std::string& where, const MapSettings& map) {
+    const int line = map.hintLine != 0 ? map.hintLine : map.line;
+    const std::string shown = WithoutTrailingBlanks(map.hint);
+    if (shown.empty()) {
+      findings_.push_back({script, line, where + ": the hint is blank; the banner line shows nothing"});
+      return;
+    }
+    if (shown.size() > static_cast<size_t>(kBannerGlyphs))
+      findings_.push_back({script, line, where + ": the hint is " + std::to_string(shown.size()) +
+                                             " characters long; the banner line holds " +
+                                             std::to_string(kBannerGlyphs)});
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(shown[i]);
+      if (c == ' ' || GlyphIndex(shown[i]) >= 0) continue;
+      const std::string named = c > ' ' && c < 127 ? "'" + std::string(1, shown[i]) + "'" : "byte " + std::to_string(c);
+      findings_.push_back({script, line, where + ": the hint's character " + std::to_string(i + 1) + ", " + named +
+                                             ", is not in the font"});
+      break;
+    }
   }
 
   // A map's findings for one objective (empty for a custom map), searched once however

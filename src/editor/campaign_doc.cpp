@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "campaign/campaign_files.h"
 #include "flow/campaign_script.h"
@@ -35,6 +36,11 @@ std::string ReadAll(Files& files, const std::string& dosPath) {
 
 void Line(std::string& out, const std::string& text) { out += text + "\r\n"; }
 
+// A value as an item: in double quotes when it holds a comma, which would end it.
+std::string Quoted(const std::string& value) {
+  return value.find(',') == std::string::npos ? value : "\"" + value + "\"";
+}
+
 bool SameName(const std::string& a, const std::string& b) {
   return Lower(WithoutTrailingBlanks(a)) == Lower(WithoutTrailingBlanks(b));
 }
@@ -53,7 +59,7 @@ void WriteCampaignList(Files& files, const std::vector<tools::CampaignEntry>& en
 
 }  // namespace
 
-bool SameSection(const Section& a, const Section& b) {
+bool SameSection(const GameState& a, const GameState& b) {
   for (const ScriptSetting& setting : ScriptSettings()) {
     if (setting.text && WithoutTrailingBlanks(a.*(setting.text)) != WithoutTrailingBlanks(b.*(setting.text)))
       return false;
@@ -62,7 +68,7 @@ bool SameSection(const Section& a, const Section& b) {
   return true;
 }
 
-void CopySection(const Section& from, Section& to) {
+void CopySection(const GameState& from, GameState& to) {
   for (const ScriptSetting& setting : ScriptSettings()) {
     if (setting.text) to.*(setting.text) = from.*(setting.text);
     if (setting.number) to.*(setting.number) = from.*(setting.number);
@@ -87,29 +93,54 @@ std::string SectionText(int n, const Section& section) {
   const auto orDefault = [&text](const std::string& value, const char* fallback) {
     return text(value).empty() ? std::string(fallback) : text(value);
   };
+  const auto number = [](int16_t value) { return std::to_string(value); };
+  // Each key's line, in the order a new section has them; empty where it is left out.
+  const std::pair<const char*, std::string> keys[] = {
+      // What a section leaves out the game keeps from the map before: always written.
+      {"filename", "filename, " + text(section.mapFileName)},
+      {"tileset", "tileset, " + orDefault(section.tilesetName, "dungeon")},
+      {"objective", "objective, " + orDefault(section.objective, "killer")},
+      {"screen-won", "screen-won, " + orDefault(section.screenWon, "won")},
+      {"screen-lost", "screen-lost, " + orDefault(section.screenLost, "lost")},
+      // What every section starts without: written when it is set.
+      {"night", section.night != 0 ? "night" : ""},
+      {"cloudy", section.cloudy != 0 ? "cloudy, 1" : ""},
+      {"rainy", section.rainy != 0 ? "rainy, 1" : ""},
+      {"orc-ghost", section.orcGhost != 0 ? "orc-ghost, " + number(section.orcGhost) : ""},
+      {"troll-ghost", section.trollGhost != 0 ? "troll-ghost, " + number(section.trollGhost) : ""},
+      {"orc-lighten-up", section.orcLightenUp != 0 ? "orc-lighten-up, " + number(section.orcLightenUp) : ""},
+      {"troll-lighten-up", section.trollLightenUp != 0 ? "troll-lighten-up, " + number(section.trollLightenUp) : ""},
+      {"map-picture", text(section.mapPicture).empty() ? "" : "map-picture, " + text(section.mapPicture)},
+      {"music", text(section.music).empty() ? "" : "music, " + text(section.music)},
+      {"hint", text(section.hint).empty() ? "" : "hint, " + Quoted(text(section.hint))},
+  };
+  std::set<std::string> written;
   std::string out;
+  const auto key = [&](const std::string& name) {
+    if (!written.insert(name).second) return;  // a key read twice is written once
+    for (const auto& [known, line] : keys) {
+      if (name == known && !line.empty()) Line(out, line);
+    }
+  };
   Line(out, "[MAP" + std::to_string(n) + "]");
-  // What a section leaves out the game keeps from the map before: always written.
-  Line(out, "filename, " + text(section.mapFileName));
-  Line(out, "tileset, " + orDefault(section.tilesetName, "dungeon"));
-  Line(out, "objective, " + orDefault(section.objective, "killer"));
-  Line(out, "screen-won, " + orDefault(section.screenWon, "won"));
-  Line(out, "screen-lost, " + orDefault(section.screenLost, "lost"));
-  // What every section starts without: written when it is set.
-  if (section.night != 0) Line(out, "night");
-  if (section.cloudy != 0) Line(out, "cloudy, 1");
-  if (section.rainy != 0) Line(out, "rainy, 1");
-  if (section.orcGhost != 0) Line(out, "orc-ghost, " + std::to_string(section.orcGhost));
-  if (section.trollGhost != 0) Line(out, "troll-ghost, " + std::to_string(section.trollGhost));
-  if (section.orcLightenUp != 0) Line(out, "orc-lighten-up, " + std::to_string(section.orcLightenUp));
-  if (section.trollLightenUp != 0) Line(out, "troll-lighten-up, " + std::to_string(section.trollLightenUp));
-  if (!text(section.mapPicture).empty()) Line(out, "map-picture, " + text(section.mapPicture));
-  if (!text(section.music).empty()) Line(out, "music, " + text(section.music));
-  // A hint may hold commas and line ends: then it is written as a quoted item.
-  if (!text(section.hint).empty()) {
-    const bool quoted = section.hint.find_first_of(",\r\n") != std::string::npos;
-    Line(out, "hint, " + (quoted ? "\"" + section.hint + "\"" : text(section.hint)));
+  // The section's own order first; other items that stood on one line stay on one line.
+  std::string others;
+  int othersLine = 0;
+  for (const tools::SectionEntry& item : section.items) {
+    if (!item.key.empty()) {
+      if (!others.empty()) Line(out, others);
+      others.clear();
+      key(item.key);
+    } else if (!others.empty() && item.line == othersLine) {
+      others += ", " + Quoted(item.text);
+    } else {
+      if (!others.empty()) Line(out, others);
+      others = Quoted(item.text);
+      othersLine = item.line;
+    }
   }
+  if (!others.empty()) Line(out, others);
+  for (const auto& [name, line] : keys) key(name);
   Line(out, "[/MAP" + std::to_string(n) + "]");
   return out;
 }
@@ -144,6 +175,7 @@ Campaign LoadCampaign(Files& files, const std::string& directory) {
     for (const tools::MapSettings& map : tools::ParseCampaignScript(files, script, ignored)) {
       Section section;
       CopySection(map, section);
+      section.items = map.items;
       if (section.objective == "door") section.objective = "final_door";
       campaign.maps.push_back(section);
     }
@@ -258,7 +290,7 @@ Section NewSection(const Campaign& campaign, size_t before, const std::string& n
   section.night = section.cloudy = section.rainy = 0;
   section.orcGhost = section.trollGhost = section.orcLightenUp = section.trollLightenUp = 0;
   section.mapPicture.clear();
-  section.hint.clear();  // a hint tells of its own map
+  section.hint.clear();  // the map before's words are not this map's
   return section;
 }
 

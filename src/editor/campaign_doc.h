@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_files.h"
 #include "state/game.h"
 #include "platform/files.h"
 
 namespace runeward::editor {
 
-// The settings of one map as its section holds them (the script's fields of the state).
-using Section = GameState;
+// The settings of one map as its section holds them (the script's fields of the state),
+// with the keys and other items of the section as it was read, in their order: written
+// again, a key stays where it stood and an item the editor does not know is kept.
+struct Section : GameState {
+  std::vector<tools::SectionEntry> items;
+};
 
 struct Campaign {
   std::string directory;  // "mycamp", as the campaign list names it
@@ -29,13 +34,14 @@ struct Campaign {
 
 // A section, complete: the file, tileset, objective and both end pictures always (a
 // section without one would keep the map before's), the night, weather, looks, map
-// picture and music when they are set. Numbered n.
+// picture, music and hint when they are set. Numbered n. The keys the section was read
+// with keep their places, and so do the items that are no key; the others follow.
 std::string SectionText(int n, const Section& section);
 std::string ScriptText(const std::vector<Section>& maps);
 // Whether two sections say the same.
-bool SameSection(const Section& a, const Section& b);
+bool SameSection(const GameState& a, const GameState& b);
 // The script's fields of `from` copied into `to`.
-void CopySection(const Section& from, Section& to);
+void CopySection(const GameState& from, GameState& to);
 
 // The folder's title from global.dat and its sections from local.dat (none without one).
 Campaign LoadCampaign(Files& files, const std::string& directory);

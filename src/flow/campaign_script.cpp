@@ -68,6 +68,7 @@ bool ReadSectionSettings(SectionItems& items, GameState& state, const std::strin
     pending.reset();
     if (!key) return false;
     if (const ScriptSetting* setting = FindScriptSetting(key->text)) {
+      items.KeyFound(*key, *setting);
       switch (setting->value) {
         case SettingValue::kNone:
           state.*setting->number = 1;

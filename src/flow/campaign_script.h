@@ -50,6 +50,8 @@ class SectionItems {
   enum class Value { kRead, kSectionEnd, kFileEnd };
   // Reads the value of a text or integer setting (after its key) into the state.
   virtual Value ReadValue(const SectionItem& key, const ScriptSetting& setting, GameState& state) = 0;
+  // A key of the table, found before its value is read.
+  virtual void KeyFound(const SectionItem& /*key*/, const ScriptSetting& /*setting*/) {}
   // An item of the section that is neither a key nor the closing item: skipped.
   virtual void NotAKey(const SectionItem&) {}
   // A tune's name that is a key or the closing item, read as that next.

@@ -12,17 +12,15 @@ namespace runeward {
 
 namespace {
 
-// The banner's box reaches from here to the other side of the screen.
-constexpr int kBoxInset = 8;
 constexpr int kGlyphRows = 8;
 
 // The question over the objective, on the frame shown last: the banner's rows are
 // painted in the colour of the box around the text first.
 void ShowQuestion(Game& g) {
-  const uint8_t* corner = PlainPixel(g, 1, g.screenBuffer, kBoxInset, kBannerY);
+  const uint8_t* corner = PlainPixel(g, 1, g.screenBuffer, kBannerInset, kBannerY);
   const uint8_t box = corner ? *corner : 0;
   for (int y = kBannerY; y < kBannerY + kGlyphRows; ++y) {
-    for (int x = kBoxInset; x < kScreenWidth - kBoxInset; ++x) {
+    for (int x = kBannerInset; x < kScreenWidth - kBannerInset; ++x) {
       if (uint8_t* pixel = PlainPixel(g, 1, g.screenBuffer, x, y)) *pixel = box;
     }
   }

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "platform/host.h"
+
 namespace runeward {
 
 inline constexpr int kMapWidth = 30;
@@ -22,6 +24,10 @@ inline constexpr int kMapTop = 39;
 inline constexpr int kBannerY = 176;
 inline constexpr int kBannerColour = 14;
 inline constexpr int kBannerHeight = 8;
+// The frame's box around the banner line leaves this many pixels of either side of the
+// screen; the line inside holds kBannerGlyphs glyphs of 8 pixels.
+inline constexpr int kBannerInset = 8;
+inline constexpr int kBannerGlyphs = (kScreenWidth - 2 * kBannerInset) / kCellPixels;
 
 // The screen pixel of a cell's top-left corner, and of its middle.
 constexpr int CellLeft(int x) { return kMapLeft + kCellPixels * x; }

@@ -264,5 +264,49 @@ INSTANTIATE_TEST_SUITE_P(
               "one/local.dat:1: map 1: tune \"nothere\" is neither one/nothere.txt nor music/nothere.txt"}),
     [](const ::testing::TestParamInfo<Spoil>& info) { return std::string(info.param.name); });
 
+// A map's hint, on line 7 of the first section or 11 of the second, and every finding the
+// checker gives (none when it fits). The banner's box holds 38 glyphs.
+struct HintCase {
+  const char* name;
+  const char* script;  // the hint's line or lines, inside the section of map 1 or 2
+  int map;
+  std::vector<std::string> findings;
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
+
+class HintCheck : public DataCheckerTest, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(HintCheck, FitsTheBannerInTheFontsGlyphs) {
+  const HintCase& c = GetParam();
+  const std::string first = c.map == 1 ? std::string(c.script) + "\r\n" : "";
+  const std::string second = c.map == 2 ? std::string(c.script) + "\r\n" : "";
+  Write("one/local.dat", "[MAP1]\r\nfilename, m1\r\ntileset, rock\r\nobjective, final_door\r\nscreen-won, won\r\n"
+                         "screen-lost, lost\r\n" + first + "[/MAP1]\r\n[MAP2]\r\nfilename, m1\r\nobjective, item\r\n" +
+                         second + "[/MAP2]\r\n");
+  std::vector<std::string> found;
+  for (const Finding& f : CheckDataDirectory(root_)) found.push_back(FormatFinding(f));
+  EXPECT_EQ(found, c.findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, HintCheck,
+    ::testing::Values(
+        HintCase{"FitsWithEveryKindOfGlyph", "hint, \"Hold M, tap an arrow: barrier! $(1/2)\"", 1, {}},
+        HintCase{"FitsTheWholeBox", "hint, abcdefghijklmnopqrstuvwxyz0123456789AB", 2, {}},
+        HintCase{"TooLong", "hint, abcdefghijklmnopqrstuvwxyz0123456789ABC", 2,
+                 {"one/local.dat:11: map 2: the hint is 39 characters long; the banner line holds 38"}},
+        HintCase{"TooLongOnlyByTrailingBlanks", "hint, \"abcdefghijklmnopqrstuvwxyz0123456789AB   \"", 1, {}},
+        HintCase{"GlyphTheFontLacks", "hint, Press # to win", 1,
+                 {"one/local.dat:7: map 1: the hint's character 7, '#', is not in the font"}},
+        HintCase{"ByteTheFontLacks", "hint, Caf\xE9 open", 2,
+                 {"one/local.dat:11: map 2: the hint's character 4, byte 233, is not in the font"}},
+        HintCase{"TooLongAndAGlyphTheFontLacks", "hint, abcdefghijklmnopqrstuvwxyz0123456789+ABC", 1,
+                 {"one/local.dat:7: map 1: the hint is 40 characters long; the banner line holds 38",
+                  "one/local.dat:7: map 1: the hint's character 37, '+', is not in the font"}},
+        HintCase{"Empty", "hint, \"\"", 1, {"one/local.dat:7: key \"hint\" has no value"}},
+        HintCase{"Blank", "hint, \"   \"", 2, {"one/local.dat:11: map 2: the hint is blank; the banner line shows nothing"}}),
+    [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace runeward::tools

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,10 +83,12 @@ TEST(CampaignSections, ANewMapTakesTheLookOfTheMapBeforeButNotItsHint) {
   Section before = Look("one");
   before.hint = "Find the key.";
   before.night = 1;
+  before.music = "quest";
   campaign.maps = {before};
   const Section added = NewSection(campaign, 1, "two");
   EXPECT_EQ(added.mapFileName, "two");
   EXPECT_EQ(added.tilesetName, before.tilesetName);
+  EXPECT_EQ(added.music, "quest");
   EXPECT_EQ(added.hint, "");
   EXPECT_EQ(added.night, 0);
 }
@@ -96,6 +99,55 @@ TEST(CampaignSections, AnEmptyPictureOrTilesetIsWrittenAsTheDefault) {
   const std::string text = SectionText(1, bare);
   for (const char* line : {"tileset, dungeon\r\n", "objective, killer\r\n", "screen-won, won\r\n", "screen-lost, lost\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+}
+
+// Sections as authors wrote them, loaded, changed by the editor and saved: every key it
+// does not change stays where it stood, the hint and the music among them, and an item
+// the game does not know is kept on its line.
+TEST(CampaignSections, KeysTheEditorDoesNotChangeKeepTheirPlaces) {
+  struct Case {
+    const char* name;
+    std::string written;  // the section of map 1 (map 2 follows it unchanged)
+    std::function<void(Section&)> edit;
+    std::string saved;
+  };
+  const std::string rest = "tileset, forest\r\nobjective, item\r\nscreen-won, hurrah\r\nscreen-lost, alas\r\n";
+  const Case cases[] = {
+      {"AHintBetweenKeys",
+       "filename, one\r\nhint, \"Hold M, tap an arrow: a barrier!\"\r\n" + rest + "night\r\n",
+       [](Section& s) { s.night = 0; },
+       "filename, one\r\nhint, \"Hold M, tap an arrow: a barrier!\"\r\n" + rest},
+      {"HintAndMusicFirstAKeyOfANewerGameLast",
+       "hint, Walk on.\r\nmusic, quest\r\n" + rest + "filename, one\r\nsparkle, 3\r\n",
+       [](Section& s) { s.tilesetName = "winter"; },
+       "hint, Walk on.\r\nmusic, quest\r\ntileset, winter\r\nobjective, item\r\nscreen-won, hurrah\r\n"
+       "screen-lost, alas\r\nfilename, one\r\nsparkle, 3\r\n"},
+      {"KeysSetByTheEditorFollowTheOthers",
+       "filename, one\r\n" + rest + "hint, Walk on.\r\n",
+       [](Section& s) { s.rainy = 1; s.music = "quest"; },
+       "filename, one\r\n" + rest + "hint, Walk on.\r\nrainy, 1\r\nmusic, quest\r\n"},
+      {"AKeyWrittenTwiceIsSavedOnceWithWhatTheGameReads",
+       "filename, one\r\nhint, First\r\n" + rest + "hint, Second\r\n",
+       [](Section&) {},
+       "filename, one\r\nhint, Second\r\n" + rest},
+      {"AHintTakenAwayIsGone", "filename, one\r\nhint, Walk on.\r\n" + rest,
+       [](Section& s) { s.hint.clear(); }, "filename, one\r\n" + rest},
+  };
+  const std::string second = "[MAP2]\r\nfilename, two\r\n" + rest + "[/MAP2]\r\n";
+  for (const Case& c : cases) {
+    TestGame t;
+    t.Write("global.dat", "camp, The Camp\r\n");
+    t.Write("camp/local.dat", "[MAP1]\r\n" + c.written + "[/MAP1]\r\n\r\n" + second);
+    Campaign campaign = LoadCampaign(t.game.files, "camp");
+    ASSERT_EQ(campaign.maps.size(), 2u) << c.name;
+    c.edit(campaign.maps[0]);
+    SaveCampaign(t.game.files, campaign);
+    EXPECT_EQ(t.Read("camp/local.dat"), "[MAP1]\r\n" + c.saved + "[/MAP1]\r\n\r\n" + second) << c.name;
+    // The game reads the saved section as the editor holds it.
+    LoadSection(t, 1);
+    EXPECT_TRUE(SameSection(t.game, campaign.maps[0])) << c.name;
+    EXPECT_EQ(t.game.hint, campaign.maps[0].hint) << c.name;
   }
 }
 

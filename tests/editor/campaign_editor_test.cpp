@@ -225,6 +225,26 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(t.Dump("view.json")["editor"]["panel"], "campaign") << "saved: back to the campaign";
                     EXPECT_EQ(t.Dump()["exit"], "program-end");
                   }},
+        // D2 again, on sections with hints: the section changed and the one after it keep
+        // their hints, music and a key of a newer game where they stood; the keys a
+        // section left to the map before follow its own.
+        FaultCase{"D2SavedSectionsKeepTheirHints",
+                  {{"tutorial/local.dat",
+                    "[MAP1]\r\nfilename, keys\r\nhint, \"Walk on, then open the door.\"\r\nmusic, quest\r\n"
+                    "tileset, dungeon\r\nobjective, final_door\r\nscreen-won, won\r\nscreen-lost, lost\r\n"
+                    "sparkle, 3\r\n[/MAP1]\r\n\r\n[MAP2]\r\nfilename, treasur\r\nobjective, leave_east\r\n"
+                    "hint, Take the treasure and go east!\r\n[/MAP2]\r\n"}},
+                  {"--edit", "tutorial/keys.dat"},
+                  "idle\ntap F3\ntap Right\ntap F3\n" + Ctrl("S") + "tap Esc\ntap Esc\n",
+                  [](const CampaignEditorTest& t, const testing::ProgramResult& r) {
+                    ASSERT_EQ(r.status, 0) << r.err;
+                    EXPECT_EQ(ReadFile(t.data / "tutorial" / "local.dat"),
+                              "[MAP1]\r\nfilename, keys\r\nhint, \"Walk on, then open the door.\"\r\nmusic, quest\r\n"
+                              "tileset, dungeon\r\nobjective, item\r\nscreen-won, won\r\nscreen-lost, lost\r\n"
+                              "sparkle, 3\r\n[/MAP1]\r\n\r\n[MAP2]\r\nfilename, treasur\r\nobjective, leave_east\r\n"
+                              "hint, Take the treasure and go east!\r\ntileset, dungeon\r\nscreen-won, won\r\n"
+                              "screen-lost, lost\r\n[/MAP2]\r\n");
+                  }},
         // D4: a map of 21 monsters opens, shown with the 21st refused.
         FaultCase{"D4MoreThanTwentyMonstersOpen",
                   {{"custom/many.dat", Rows(WithMonsters(21), "\r\n")}},
