@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "graphics/image.h"
@@ -124,25 +125,45 @@ void DrawRows(Game& g, int toBuffer, Words target, const SourceBlock& block, int
   const int64_t firstRow = block.RowStart(rows.from);
   // Sprites and tiles are seen whole almost always: every row whole in the source and
   // on the screen, so that only its place in the target is left to check. A row of
-  // eight pixels is one word.
+  // eight pixels is one word, and two such rows, one after the other in the source, are
+  // drawn as a pair when their targets lie apart.
   const bool whole = words && columns.from == 0 && columns.to == rowBytes &&
                      firstRow + (rows.to - rows.from) * rowBytes <= fromSize;
+  const bool pairs = whole && rowBytes == 8;
+  const auto inTarget = [&](int64_t targetRow) { return targetRow >= 0 && targetRow + rowBytes <= toSize; };
   int64_t sourceRow = 0;  // from the first visible row
-  for (int j = rows.from; j < rows.to; ++j, sourceRow += rowBytes) {
+  for (int j = rows.from; j < rows.to;) {
     const int64_t targetRow = rowOffsets[j] + left;
     const uint8_t* const f = from + firstRow + sourceRow;
-    if (whole && targetRow >= 0 && targetRow + rowBytes <= toSize) {
+    if (pairs && j + 1 < rows.to) {
+      const int64_t nextRow = rowOffsets[j + 1] + left;
+      if (inTarget(targetRow) && inTarget(nextRow) && (nextRow - targetRow >= 8 || targetRow - nextRow >= 8)) {
+        lanes::Pair source;
+        std::memcpy(&source, f, sizeof source);
+        uint8_t* const t = to + targetRow;
+        uint8_t* const next = to + nextRow;
+        const lanes::Pair drawn = kernel.Lanes(source, lanes::Pair{lanes::Load(t), lanes::Load(next)});
+        lanes::Store(t, drawn[0]);
+        lanes::Store(next, drawn[1]);
+        j += 2;
+        sourceRow += 16;
+        continue;
+      }
+    }
+    if (whole && inTarget(targetRow)) {
       uint8_t* const t = to + targetRow;
       if (rowBytes == 8) {
         lanes::Store(t, kernel.Lanes(lanes::Load(f), lanes::Load(t)));
       } else {
         DrawRowPart(f, t, rowBytes, true, kernel);
       }
-      continue;
+    } else {
+      const int64_t first = std::max<int64_t>(columns.from, -targetRow);
+      const int64_t end = std::min({static_cast<int64_t>(columns.to), fromSize - firstRow - sourceRow, toSize - targetRow});
+      if (end > first) DrawRowPart(f + first, to + targetRow + first, end - first, words, kernel);
     }
-    const int64_t first = std::max<int64_t>(columns.from, -targetRow);
-    const int64_t end = std::min({static_cast<int64_t>(columns.to), fromSize - firstRow - sourceRow, toSize - targetRow});
-    if (end > first) DrawRowPart(f + first, to + targetRow + first, end - first, words, kernel);
+    ++j;
+    sourceRow += rowBytes;
   }
 }
 
@@ -151,7 +172,8 @@ void DrawRows(Game& g, int toBuffer, Words target, const SourceBlock& block, int
 
 // Every pixel as it is.
 struct CopyKernel {
-  uint64_t Lanes(uint64_t pixels, uint64_t) const { return pixels; }
+  template <class W>
+  W Lanes(W pixels, W) const { return pixels; }
   uint8_t Pixel(uint8_t c, uint8_t) const { return c; }
 };
 
@@ -162,8 +184,9 @@ class ShadeKernel {
  public:
   ShadeKernel(int transparent, int shift)
       : transparent_(transparent), shades_(ShadesFor(shift)), key_(transparent), shift_(shift) {}
-  uint64_t Lanes(uint64_t pixels, uint64_t under) const {
-    const uint64_t mixed = blend ? lanes::Blend(pixels, under) : pixels;
+  template <class W>
+  W Lanes(W pixels, W under) const {
+    const W mixed = blend ? lanes::Blend(pixels, under) : pixels;
     return lanes::Merge(shift_.Apply(mixed), under, key_.Lanes(pixels));
   }
   uint8_t Pixel(uint8_t c, uint8_t under) const {
@@ -182,13 +205,15 @@ class ShadeKernel {
 template <class Rule>
 struct EachPixelKernel {
   Rule rule;
-  uint64_t Lanes(uint64_t pixels, uint64_t under) const {
-    std::array<uint8_t, 8> p{};
-    std::array<uint8_t, 8> u{};
-    lanes::Store(p.data(), pixels);
-    lanes::Store(u.data(), under);
+  template <class W>
+  W Lanes(W pixels, W under) const {
+    std::array<uint8_t, sizeof(W)> p{};
+    std::array<uint8_t, sizeof(W)> u{};
+    std::memcpy(p.data(), &pixels, sizeof pixels);
+    std::memcpy(u.data(), &under, sizeof under);
     for (size_t k = 0; k < p.size(); ++k) u[k] = rule(p[k], u[k]);
-    return lanes::Load(u.data());
+    std::memcpy(&under, u.data(), sizeof under);
+    return under;
   }
   uint8_t Pixel(uint8_t c, uint8_t under) const { return rule(c, under); }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "state/map_grid.h"
@@ -122,10 +123,15 @@ void CountVisits(const std::string& shape, CloudVisits& visits) {
 
 // Whether the rows of the cloud's box are where the buffer's pixels are read, so that
 // a visit writes the pixel it read.
+constexpr auto kReadRows = [] {
+  std::array<int32_t, kScreenHeight> rows{};
+  for (int y = 0; y < kScreenHeight; ++y) rows[y] = 4 + kScreenWidth * y;
+  return rows;
+}();
 bool RowsReadWhereWritten(const Game& g) {
-  bool same = true;
-  for (int y = kCloudTop + 1; y < kCloudBottom; ++y) same &= g.rowOffsetTable[y] == 4 + kScreenWidth * y;
-  return same;
+  constexpr size_t kFirst = kCloudTop + 1;
+  constexpr size_t kRows = kCloudBottom - kFirst;
+  return std::memcmp(g.rowOffsetTable.data() + kFirst, kReadRows.data() + kFirst, kRows * sizeof(int32_t)) == 0;
 }
 
 void ReplayShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
