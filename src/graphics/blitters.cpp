@@ -129,27 +129,26 @@ void DrawRows(Game& g, int toBuffer, Words target, const SourceBlock& block, int
   // drawn as a pair when their targets lie apart.
   const bool whole = words && columns.from == 0 && columns.to == rowBytes &&
                      firstRow + (rows.to - rows.from) * rowBytes <= fromSize;
-  const bool pairs = whole && rowBytes == 8;
   const auto inTarget = [&](int64_t targetRow) { return targetRow >= 0 && targetRow + rowBytes <= toSize; };
+  int j = rows.from;
   int64_t sourceRow = 0;  // from the first visible row
-  for (int j = rows.from; j < rows.to;) {
+  if (whole && rowBytes == 8) {
+    for (; j + 1 < rows.to; j += 2, sourceRow += 16) {
+      const int64_t targetRow = rowOffsets[j] + left;
+      const int64_t nextRow = rowOffsets[j + 1] + left;
+      if (!inTarget(targetRow) || !inTarget(nextRow) || (nextRow - targetRow < 8 && targetRow - nextRow < 8)) break;
+      lanes::Pair source;
+      std::memcpy(&source, from + firstRow + sourceRow, sizeof source);
+      uint8_t* const t = to + targetRow;
+      uint8_t* const next = to + nextRow;
+      const lanes::Pair drawn = kernel.Lanes(source, lanes::Pair{lanes::Load(t), lanes::Load(next)});
+      lanes::Store(t, drawn[0]);
+      lanes::Store(next, drawn[1]);
+    }
+  }
+  for (; j < rows.to; ++j, sourceRow += rowBytes) {
     const int64_t targetRow = rowOffsets[j] + left;
     const uint8_t* const f = from + firstRow + sourceRow;
-    if (pairs && j + 1 < rows.to) {
-      const int64_t nextRow = rowOffsets[j + 1] + left;
-      if (inTarget(targetRow) && inTarget(nextRow) && (nextRow - targetRow >= 8 || targetRow - nextRow >= 8)) {
-        lanes::Pair source;
-        std::memcpy(&source, f, sizeof source);
-        uint8_t* const t = to + targetRow;
-        uint8_t* const next = to + nextRow;
-        const lanes::Pair drawn = kernel.Lanes(source, lanes::Pair{lanes::Load(t), lanes::Load(next)});
-        lanes::Store(t, drawn[0]);
-        lanes::Store(next, drawn[1]);
-        j += 2;
-        sourceRow += 16;
-        continue;
-      }
-    }
     if (whole && inTarget(targetRow)) {
       uint8_t* const t = to + targetRow;
       if (rowBytes == 8) {
@@ -162,8 +161,6 @@ void DrawRows(Game& g, int toBuffer, Words target, const SourceBlock& block, int
       const int64_t end = std::min({static_cast<int64_t>(columns.to), fromSize - firstRow - sourceRow, toSize - targetRow});
       if (end > first) DrawRowPart(f + first, to + targetRow + first, end - first, words, kernel);
     }
-    ++j;
-    sourceRow += rowBytes;
   }
 }
 
