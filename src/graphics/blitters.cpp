@@ -87,7 +87,7 @@ const std::array<uint8_t, 256>& ShadesFor(int brightnessShift) {
   return kShadeTable[std::clamp(brightnessShift, -kWidestShift, kWidestShift) + kWidestShift];
 }
 
-// n pixels of a row (n > 0) from f to t: eight at a time through kernel.Lanes(pixels,
+// The n pixels of a row from f to t: eight at a time through kernel.Lanes(pixels,
 // under) while `words` and eight are left, the others one by one through
 // kernel.Pixel(pixel, under). (Kept out of line: the rows of a sprite or a tile, eight
 // pixels wide, go round it, and their loop stays short.)
