@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "graphics/image.h"
+#include "graphics/pixel_lanes.h"
 
 namespace runeward {
 
@@ -68,28 +70,150 @@ uint8_t* RowTarget(Game& g, int toBuffer, Words target, int x, int y) {
   return at >= 0 && at < ByteCount(target) ? BytesOf(target) + at : nullptr;
 }
 
-// Calls draw(pixel, target byte) for every pixel of the block at its own size, as At
-// and RowTarget find them (pixels beyond the array and targets outside the target are
-// left out), row by row with every check made once per row. Each pixel has a target
-// byte of its own (the rows of the row-offset table do not overlap), so the order of
-// the pixels does not matter.
-template <class Draw>
-void ForEachPixel(Game& g, int toBuffer, Words target, const SourceBlock& block, int x, int y,
-                  Draw draw) {
+// The shades of all 256 colours for each brightness shift that makes a difference: a
+// shift of 16 or more either way already takes every colour to the end of its ramp. The
+// blitters shade every pixel they draw, so they look the shades up.
+constexpr int kWidestShift = 16;
+constexpr auto kShadeTable = [] {
+  std::array<std::array<uint8_t, 256>, 2 * kWidestShift + 1> table{};
+  for (int shift = -kWidestShift; shift <= kWidestShift; ++shift) {
+    for (int c = 0; c < 256; ++c) {
+      table[shift + kWidestShift][c] = ShadePixel(static_cast<uint8_t>(c), shift);
+    }
+  }
+  return table;
+}();
+const std::array<uint8_t, 256>& ShadesFor(int brightnessShift) {
+  return kShadeTable[std::clamp(brightnessShift, -kWidestShift, kWidestShift) + kWidestShift];
+}
+
+// The n pixels of a row from f to t: eight at a time through kernel.Lanes(pixels,
+// under) while `words` and eight are left, the others one by one through
+// kernel.Pixel(pixel, under). (Kept out of line: the rows of a sprite or a tile, eight
+// pixels wide, go round it, and their loop stays short.)
+template <class Kernel>
+[[gnu::noinline]] void DrawRowPart(const uint8_t* f, uint8_t* t, int64_t n, bool words, const Kernel kernel) {
+  if (words) {
+    for (; n >= 8; n -= 8, f += 8, t += 8) lanes::Store(t, kernel.Lanes(lanes::Load(f), lanes::Load(t)));
+  }
+  for (; n > 0; --n, ++f, ++t) *t = kernel.Pixel(*f, *t);
+}
+
+// Draws the block at its own size, as At and RowTarget find its pixels (pixels beyond
+// the array and targets outside the target are left out), row by row with every check
+// made once per row. Each pixel has a target byte of its own (the rows of the
+// row-offset table do not overlap), so the order of the pixels does not matter, and a
+// row goes eight pixels at a time where it can. A block read from the very bytes it is
+// drawn on goes one pixel at a time throughout, each pixel read after the ones before
+// it have been drawn.
+template <class Kernel>
+void DrawRows(Game& g, int toBuffer, Words target, const SourceBlock& block, int x, int y,
+              const Kernel kernel) {
   const Visible columns = VisibleOffsets(x, 0, block.width() - 1, kScreenWidth);
   const Visible rows = VisibleOffsets(y, 0, block.height() - 1, kScreenHeight);
+  // Everything the rows need is held here: a byte drawn could otherwise be any of it, to
+  // be read again for every row.
   uint8_t* const to = toBuffer == 0 ? g.host.screen.data() : BytesOf(target);
   const int64_t toSize = toBuffer == 0 ? kScreenPixels : ByteCount(target);
-  const int64_t screenShift = toBuffer == 0 ? -4 : 0;
+  const int64_t left = static_cast<int64_t>(x) + (toBuffer == 0 ? -4 : 0);
   const uint8_t* const from = block.bytes();
-  for (int j = rows.from; j < rows.to; ++j) {
-    const int64_t sourceRow = block.RowStart(j);
-    const int64_t targetRow = static_cast<int64_t>(g.rowOffsetTable[y + j]) + x + screenShift;
-    const int64_t first = std::max<int64_t>(columns.from, -targetRow);
-    const int64_t end = std::min({static_cast<int64_t>(columns.to), block.size() - sourceRow, toSize - targetRow});
-    for (int64_t i = first; i < end; ++i) draw(from[sourceRow + i], to[targetRow + i]);
+  const int64_t fromSize = block.size();
+  const int64_t rowBytes = block.width();
+  const int32_t* const rowOffsets = g.rowOffsetTable.data() + y;
+  const auto address = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+  const bool words = address(to + toSize) <= address(from) || address(from + fromSize) <= address(to);
+  const int64_t firstRow = block.RowStart(rows.from);
+  // Sprites and tiles are seen whole almost always: every row whole in the source and
+  // on the screen, so that only its place in the target is left to check. A row of
+  // eight pixels is one word, and two such rows, one after the other in the source, are
+  // drawn as a pair when their targets lie apart.
+  const bool whole = words && columns.from == 0 && columns.to == rowBytes &&
+                     firstRow + (rows.to - rows.from) * rowBytes <= fromSize;
+  const auto inTarget = [&](int64_t targetRow) { return targetRow >= 0 && targetRow + rowBytes <= toSize; };
+  int j = rows.from;
+  int64_t sourceRow = 0;  // from the first visible row
+  if (whole && rowBytes == 8) {
+    for (; j + 1 < rows.to; j += 2, sourceRow += 16) {
+      const int64_t targetRow = rowOffsets[j] + left;
+      const int64_t nextRow = rowOffsets[j + 1] + left;
+      if (!inTarget(targetRow) || !inTarget(nextRow) || (nextRow - targetRow < 8 && targetRow - nextRow < 8)) break;
+      lanes::Pair source;
+      std::memcpy(&source, from + firstRow + sourceRow, sizeof source);
+      uint8_t* const t = to + targetRow;
+      uint8_t* const next = to + nextRow;
+      const lanes::Pair drawn = kernel.Lanes(source, lanes::Pair{lanes::Load(t), lanes::Load(next)});
+      lanes::Store(t, drawn[0]);
+      lanes::Store(next, drawn[1]);
+    }
+  }
+  for (; j < rows.to; ++j, sourceRow += rowBytes) {
+    const int64_t targetRow = rowOffsets[j] + left;
+    const uint8_t* const f = from + firstRow + sourceRow;
+    if (whole && inTarget(targetRow)) {
+      uint8_t* const t = to + targetRow;
+      if (rowBytes == 8) {
+        lanes::Store(t, kernel.Lanes(lanes::Load(f), lanes::Load(t)));
+      } else {
+        DrawRowPart(f, t, rowBytes, true, kernel);
+      }
+    } else {
+      const int64_t first = std::max<int64_t>(columns.from, -targetRow);
+      const int64_t end = std::min({static_cast<int64_t>(columns.to), fromSize - firstRow - sourceRow, toSize - targetRow});
+      if (end > first) DrawRowPart(f + first, to + targetRow + first, end - first, words, kernel);
+    }
   }
 }
+
+// The row kernels of DrawRows. Each gives a pixel's colour on its target from the
+// pixel and the byte under it, alone and in eight lanes alike.
+
+// Every pixel as it is.
+struct CopyKernel {
+  template <class W>
+  W Lanes(W pixels, W) const { return pixels; }
+  uint8_t Pixel(uint8_t c, uint8_t) const { return c; }
+};
+
+// Pixels of the transparent colour leave what is under them; the others are shaded,
+// blended with what is under them first when `blend`.
+template <bool blend>
+class ShadeKernel {
+ public:
+  ShadeKernel(int transparent, int shift)
+      : transparent_(transparent), shades_(ShadesFor(shift)), key_(transparent), shift_(shift) {}
+  template <class W>
+  W Lanes(W pixels, W under) const {
+    const W mixed = blend ? lanes::Blend(pixels, under) : pixels;
+    return lanes::Merge(shift_.Apply(mixed), under, key_.Lanes(pixels));
+  }
+  uint8_t Pixel(uint8_t c, uint8_t under) const {
+    if (c == transparent_) return under;
+    return shades_[blend ? (c & 0xF0) + (c & 15) / 2 + (under & 15) / 2 : c];
+  }
+
+ private:
+  int transparent_;
+  const std::array<uint8_t, 256>& shades_;
+  lanes::Key key_;
+  lanes::Shift shift_;
+};
+
+// Any rule of one pixel, applied to each lane in turn.
+template <class Rule>
+struct EachPixelKernel {
+  Rule rule;
+  template <class W>
+  W Lanes(W pixels, W under) const {
+    std::array<uint8_t, sizeof(W)> p{};
+    std::array<uint8_t, sizeof(W)> u{};
+    std::memcpy(p.data(), &pixels, sizeof pixels);
+    std::memcpy(u.data(), &under, sizeof under);
+    for (size_t k = 0; k < p.size(); ++k) u[k] = rule(p[k], u[k]);
+    std::memcpy(&under, u.data(), sizeof under);
+    return under;
+  }
+  uint8_t Pixel(uint8_t c, uint8_t under) const { return rule(c, under); }
+};
 
 // The loop of the family members that no screen calls, which address their target
 // plainly (PlainPixel): for every offset
@@ -110,23 +234,6 @@ void DrawPlain(Game& g, int toBuffer, Words target, int x, int y, int width, int
 }
 
 uint8_t OwnColour(int c) { return static_cast<uint8_t>(c); }
-
-// The shades of all 256 colours for each brightness shift that makes a difference: a
-// shift of 16 or more either way already takes every colour to the end of its ramp. The
-// blitters shade every pixel they draw, so they look the shades up.
-constexpr int kWidestShift = 16;
-constexpr auto kShadeTable = [] {
-  std::array<std::array<uint8_t, 256>, 2 * kWidestShift + 1> table{};
-  for (int shift = -kWidestShift; shift <= kWidestShift; ++shift) {
-    for (int c = 0; c < 256; ++c) {
-      table[shift + kWidestShift][c] = ShadePixel(static_cast<uint8_t>(c), shift);
-    }
-  }
-  return table;
-}();
-const std::array<uint8_t, 256>& ShadesFor(int brightnessShift) {
-  return kShadeTable[std::clamp(brightnessShift, -kWidestShift, kWidestShift) + kWidestShift];
-}
 
 // Drawing on the screen is a displayed frame.
 void EndDrawing(Game& g, int toBuffer) {
@@ -192,19 +299,13 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
   if (tw == w0 && th == h0 && !swapAxes && !flipRows && !flipColumns) {
     // The block as it is: the same pixels as below, row by row. Without a colour group
     // every colour stays a byte, so the usual cases take the short ways.
-    const std::array<uint8_t, 256>& shades = ShadesFor(brightnessShift);
     if (group == 0 && !blend) {
-      ForEachPixel(g, toBuffer, target, block, x, y, [&](uint8_t c, uint8_t& to) {
-        if (c != transparent) to = shades[c];
-      });
+      DrawRows(g, toBuffer, target, block, x, y, ShadeKernel<false>(transparent, brightnessShift));
     } else if (group == 0) {
-      ForEachPixel(g, toBuffer, target, block, x, y, [&](uint8_t c, uint8_t& to) {
-        if (c != transparent) to = shades[(c & 0xF0) + (c & 15) / 2 + (to & 15) / 2];
-      });
+      DrawRows(g, toBuffer, target, block, x, y, ShadeKernel<true>(transparent, brightnessShift));
     } else {
-      ForEachPixel(g, toBuffer, target, block, x, y, [&](int c, uint8_t& to) {
-        if (c != transparent) to = treated(c, to);
-      });
+      const auto rule = [&](uint8_t c, uint8_t under) { return c == transparent ? under : treated(c, under); };
+      DrawRows(g, toBuffer, target, block, x, y, EachPixelKernel<decltype(rule)>{rule});
     }
   } else if (tw > 0 && th > 0) {
     const double rx = static_cast<double>(w0) / tw;
@@ -238,17 +339,14 @@ void DrawBlock(Game& g, int toBuffer, Words target, ConstWords source, int start
 
 void DrawTile(Game& g, int toBuffer, Words target, ConstWords source, int start, int x, int y) {
   const SourceBlock block(source, start);
-  ForEachPixel(g, toBuffer, target, block, x, y, [](uint8_t c, uint8_t& to) { to = c; });
+  DrawRows(g, toBuffer, target, block, x, y, CopyKernel{});
   EndDrawing(g, toBuffer);
 }
 
 void DrawTileShaded(Game& g, int toBuffer, Words target, ConstWords source, int start, int x,
                     int y, int transparentColour, int brightnessShift) {
   const SourceBlock block(source, start);
-  const std::array<uint8_t, 256>& shades = ShadesFor(brightnessShift);
-  ForEachPixel(g, toBuffer, target, block, x, y, [&](uint8_t c, uint8_t& to) {
-    if (c != transparentColour) to = shades[c];
-  });
+  DrawRows(g, toBuffer, target, block, x, y, ShadeKernel<false>(transparentColour, brightnessShift));
   EndDrawing(g, toBuffer);
 }
 

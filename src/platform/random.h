@@ -16,6 +16,7 @@ class Random {
     // with a fraction.
     const double v = RandomUnit() * n;
     const int truncated = static_cast<int>(v);
+    if (n > 0) return truncated;  // v >= 0: truncation is the floor
     return v < truncated ? truncated - 1 : truncated;
   }
   // A uniform value in [0, 1).

@@ -110,6 +110,23 @@ struct PlaybackEnd {
   bool operator==(const PlaybackEnd&) const = default;
 };
 
+// The pixels a cloud's recorded walk visits relative to its anchor, each with the
+// number of its visits, as the weather counts them from the walk's text (`shape`) to
+// replay the walk every frame (world/weather.cpp). Made again whenever the text is not
+// the one it was counted from; nothing else reads it.
+struct CloudVisits {
+  static constexpr int kMost = 400;  // one visit for each step of the walk
+  struct Visit {
+    int16_t dx = 0;
+    int16_t dy = 0;
+    int16_t times = 0;
+  };
+  bool counted = false;
+  std::string shape;
+  int count = 0;
+  std::array<Visit, kMost> visits{};
+};
+
 struct Game : GameState {
   Game(Host& host, std::filesystem::path dataDir) : host(host), files(std::move(dataDir)) {
     soundLog.clockAtStart = host.SecondsSinceMidnight();
@@ -146,6 +163,7 @@ struct Game : GameState {
   MapGrid mapGrid;
   MonsterTable monsterTable{};
   EffectList effectList{};
+  std::array<CloudVisits, 2> cloudVisits{};  // of cloud 1 and cloud 2
 
   // Campaigns and custom maps.
   std::array<CampaignEntry, kCampaignEntries> campaignList{};

@@ -1,8 +1,10 @@
 #include "world/play_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "state/map_grid.h"
 #include "graphics/blitters.h"
@@ -50,8 +52,16 @@ bool OpenBeside(const Game& g, int x, int y) {
   return CodeAt(g, x - 1, y) == ' ' || CodeAt(g, x + 1, y) == ' ';
 }
 
-int ChangingCellTile(Game& g, int x, int y) {
-  switch (CodeAt(g, x, y)) {
+// The codes (in lower case) of the cells that can change. Most cells hold none of
+// them, and the scan passes over those at one look each.
+constexpr auto kChangingCodes = [] {
+  std::array<bool, 256> changing{};
+  for (const char code : std::string_view("bdyamkj$!i")) changing[static_cast<uint8_t>(code)] = true;
+  return changing;
+}();
+
+int ChangingCellTile(Game& g, int x, int y, char code) {
+  switch (code) {
     case 'b': return kBreakableTile;
     case 'd': return kDoorTile + (OpenBeside(g, x, y) ? 1 : 0);
     case 'y': return kFinalDoorTile + (OpenBeside(g, x, y) ? 1 : 0);
@@ -73,7 +83,9 @@ void DrawChangingCells(Game& g) {
   const int shift = -3 * g.night;
   for (int x = 0; x < kMapWidth; ++x) {
     for (int y = 0; y < kMapHeight; ++y) {
-      const int tile = ChangingCellTile(g, x, y);
+      const char code = CodeAt(g, x, y);
+      if (!kChangingCodes[static_cast<uint8_t>(code)]) continue;
+      const int tile = ChangingCellTile(g, x, y, code);
       if (tile == kNoTile) continue;
       DrawTileShaded(g, 1, g.screenBuffer, g.tileSheet, kTileWords * tile, CellLeft(x), CellTop(y),
                      0, shift);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "state/map_grid.h"
 #include "graphics/image.h"
+#include "platform/random.h"
 #include "state/game_random.h"
 
 namespace runeward {
@@ -33,6 +35,7 @@ struct Cloud {
   int16_t& y;
   std::string& shape;
   int16_t& shaped;
+  CloudVisits& visits;
 };
 
 // A random walk around the anchor, kept as direction letters. A step that goes both
@@ -82,20 +85,88 @@ constexpr Steps kSteps = [] {
   return steps;
 }();
 
+// The letter at each position of the walk: a blank beyond the text.
+uint8_t LetterAt(const std::string& shape, int position) {
+  return static_cast<uint8_t>(position < static_cast<int>(shape.size()) ? shape[position] : ' ');
+}
+
+// The pixels the walk of `shape` visits, relative to its start, each counted once with
+// the number of its visits.
+void CountVisits(const std::string& shape, CloudVisits& visits) {
+  static_assert(CloudVisits::kMost == kCloudSteps);
+  // A walk of 400 steps keeps within 400 pixels of its start: (dx, dy) as one number.
+  constexpr int kSide = 1024;
+  constexpr int kMiddle = kSide / 2;
+  std::array<int32_t, kCloudSteps> at{};
+  int wx = 0;
+  int wy = 0;
+  for (int position = 0; position < kCloudSteps; ++position) {
+    const uint8_t letter = LetterAt(shape, position);
+    wx += kSteps.dx[letter];
+    wy += kSteps.dy[letter];
+    at[position] = (wy + kMiddle) * kSide + wx + kMiddle;
+  }
+  std::sort(at.begin(), at.end());
+  visits.count = 0;
+  for (size_t i = 0; i < at.size();) {
+    size_t next = i + 1;
+    while (next < at.size() && at[next] == at[i]) ++next;
+    CloudVisits::Visit& visit = visits.visits[visits.count++];
+    visit.dx = static_cast<int16_t>(at[i] % kSide - kMiddle);
+    visit.dy = static_cast<int16_t>(at[i] / kSide - kMiddle);
+    visit.times = static_cast<int16_t>(next - i);
+    i = next;
+  }
+  visits.shape = shape;
+  visits.counted = true;
+}
+
+// Whether the rows of the cloud's box are where the buffer's pixels are read, so that
+// a visit writes the pixel it read.
+constexpr auto kReadRows = [] {
+  std::array<int32_t, kScreenHeight> rows{};
+  for (int y = 0; y < kScreenHeight; ++y) rows[y] = 4 + kScreenWidth * y;
+  return rows;
+}();
+bool RowsReadWhereWritten(const Game& g) {
+  constexpr size_t kFirst = kCloudTop + 1;
+  constexpr size_t kRows = kCloudBottom - kFirst;
+  return std::memcmp(g.rowOffsetTable.data() + kFirst, kReadRows.data() + kFirst, kRows * sizeof(int32_t)) == 0;
+}
+
 void ReplayShape(Game& g, const Cloud& cloud, const CloudStyle& style) {
-  // GetPixel and PutPixel of the screen buffer, on the pixels strictly inside the cloud's
-  // box (all on the screen), with what they read held here: a byte written to the buffer
-  // could otherwise be any of them, and each would be read again after every pixel.
+  if (RowsReadWhereWritten(g)) {
+    // A visit leaves the shade it finds plus the cloud's shade, at most 15, in the first
+    // group; so k visits of a pixel of shade s leave min(s + k x shade, 15) whatever
+    // their order, and each pixel the walk visits is lightened once by its count.
+    if (!cloud.visits.counted || cloud.visits.shape != cloud.shape) CountVisits(cloud.shape, cloud.visits);
+    uint8_t* const bytes = BytesOf(Words(g.screenBuffer));
+    const int x = cloud.x;
+    const int y = cloud.y;
+    const int count = cloud.visits.count;
+    for (int i = 0; i < count; ++i) {
+      const CloudVisits::Visit& visit = cloud.visits.visits[i];
+      const int wx = x + visit.dx;
+      const int wy = y + visit.dy;
+      if (wx > kCloudLeft && wx < kCloudRight && wy > kCloudTop && wy < kCloudBottom) {
+        uint8_t& pixel = bytes[4 + kScreenWidth * wy + wx];
+        pixel = static_cast<uint8_t>(std::min((pixel & 15) + visit.times * style.shade, 15));
+      }
+    }
+    return;
+  }
+  // Otherwise visit by visit: GetPixel and PutPixel of the screen buffer, on the pixels
+  // strictly inside the cloud's box (all on the screen), with what they read held here:
+  // a byte written to the buffer could otherwise be any of them, and each would be read
+  // again after every pixel.
   uint8_t* const bytes = BytesOf(Words(g.screenBuffer));
   const int64_t size = ByteCount(g.screenBuffer);
   std::array<int32_t, kCloudBottom - kCloudTop - 1> rows{};
   for (int y = kCloudTop + 1; y < kCloudBottom; ++y) rows[y - kCloudTop - 1] = g.rowOffsetTable[y];
-  const char* const letters = cloud.shape.data();
-  const int count = static_cast<int>(cloud.shape.size());
   int wx = cloud.x;
   int wy = cloud.y;
   for (int position = 0; position < kCloudSteps; ++position) {
-    const auto letter = static_cast<uint8_t>(position < count ? letters[position] : ' ');
+    const uint8_t letter = LetterAt(cloud.shape, position);
     wx += kSteps.dx[letter];
     wy += kSteps.dy[letter];
     if (wx > kCloudLeft && wx < kCloudRight && wy > kCloudTop && wy < kCloudBottom) {
@@ -125,22 +196,27 @@ void DrawCloud(Game& g, const Cloud& cloud, const CloudStyle& style) {
 }  // namespace
 
 void DrawClouds(Game& g) {
-  DrawCloud(g, Cloud{g.cloud1X, g.cloud1Y, g.cloud1Shape, g.cloud1Shaped}, kCloud1Style);
-  DrawCloud(g, Cloud{g.cloud2X, g.cloud2Y, g.cloud2Shape, g.cloud2Shaped}, kCloud2Style);
+  DrawCloud(g, Cloud{g.cloud1X, g.cloud1Y, g.cloud1Shape, g.cloud1Shaped, g.cloudVisits[0]}, kCloud1Style);
+  DrawCloud(g, Cloud{g.cloud2X, g.cloud2Y, g.cloud2Shape, g.cloud2Shaped, g.cloudVisits[1]}, kCloud2Style);
 }
 
 void DrawRain(Game& g) {
   g.rainPhase = static_cast<int16_t>((g.rainPhase + 1) % 8);
   const int p = g.rainPhase;
+  // The generator is held here while the drops fall and put back after the last: the
+  // bytes written into the buffer could otherwise be its state, which would then be
+  // read back from memory after every drop. It draws the same values all the same.
+  Random random = g.random;
   for (int x = 0; x < kMapWidth; ++x) {
     for (int y = 0; y < kMapHeight; ++y) {
       const int px = CellLeft(x) + p;
       const int py = CellTop(y) + p;
       const int shade = GetPixel(g, 1, g.screenBuffer, px, py) % 16;
       const int drop = shade < 13 ? 51 + shade : 15;
-      PutPixel(g, 1, g.screenBuffer, px + g.random.Below(5) - 2, py, drop);
+      PutPixel(g, 1, g.screenBuffer, px + random.Below(5) - 2, py, drop);
     }
   }
+  g.random = random;
 }
 
 }  // namespace runeward

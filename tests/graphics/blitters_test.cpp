@@ -317,5 +317,125 @@ TEST(DrawBlockScaled, ScalesAndDrawsNothingAtSizeZero) {
   EXPECT_EQ(ChangedPixels(g, 99), 16);
 }
 
+// The blitters draw a block at its own size a row (or two rows) at a time, eight pixels
+// together, and the pixels left over one by one. Every way through them leaves the
+// bytes that drawing the block pixel by pixel, by the rule, leaves: sizes that fill
+// words and pairs of rows or leave pixels over, blocks clipped at every side, keys that
+// are and are not in the block, blending, shifts both ways and past a ramp's end, a
+// colour group, and a block drawn from the very buffer it is drawn on.
+struct RowsCase {
+  const char* name;
+  int w, h, x, y;
+  int colourKey, flags, shift;
+  bool fromItself = false;  // the block lies in the screen buffer it is drawn on
+};
+
+// What drawing the block pixel by pixel, row after row, leaves in a copy of the buffer:
+// source(k) is byte k of the source array as it stands (the copy itself, for a block
+// drawn from its own buffer).
+using SourceByte = std::function<int(std::vector<uint8_t>&, int64_t)>;
+void DrawPlainly(std::vector<uint8_t>& buffer, const SourceByte& source, int64_t sourceBytes,
+                 int first, int w, int h, int x, int y, int transparent, int group, bool blend,
+                 int shift) {
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      const int64_t at = first + 4 + static_cast<int64_t>(w) * j + i;
+      const int X = x + i;
+      const int Y = y + j;
+      if (at >= sourceBytes || X < 0 || X > 319 || Y < 0 || Y > 199) continue;
+      int c = source(buffer, at);
+      if (c == transparent) continue;
+      uint8_t& to = buffer[4 + 320 * Y + X];
+      if (group != 0) c = c % 16 + 16 * group - 16;
+      if (blend) c = 16 * (c / 16) + (c % 16) / 2 + (to % 16) / 2;
+      to = static_cast<uint8_t>(ShadeColour(c, shift) & 0xFF);
+    }
+  }
+}
+
+class DrawRowsCase : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(DrawRowsCase, LeavesWhatDrawingPixelByPixelLeaves) {
+  const RowsCase& c = GetParam();
+  // Pixels of every colour, the key's among them, and a buffer of every colour under them.
+  const auto pixel = [&](int i, int j) { return (i * 37 + j * 101 + (i ^ j) * 7) % 256; };
+  const std::vector<int16_t> block = Block(c.w, c.h, pixel);
+  const int key = static_cast<int16_t>(c.colourKey) % 1024;
+  const int group = static_cast<int16_t>(c.colourKey) / 1024;
+  const bool blend = c.flags == kBlendFlag;
+  // The three blitters that draw at the block's own size, each over the same buffer.
+  enum Blitter { kBlock, kShaded, kCopy };
+  for (Blitter blitter : {kBlock, kShaded, kCopy}) {
+    if (blitter != kBlock && (group != 0 || blend)) continue;
+    SCOPED_TRACE(blitter);
+    TestGame t;
+    Game& g = t.game;
+    BuildRowOffsets(g, 320);
+    uint8_t* bytes = BytesOf(Words(g.screenBuffer));
+    for (int k = 4; k < kScreenBufferBytes; ++k) bytes[k] = static_cast<uint8_t>((k * 13) % 251);
+    std::span<const int16_t> source = block;
+    int start = 0;
+    if (c.fromItself) {
+      // The block at element 40 of the buffer: its pixels from byte 84 of row 0 on.
+      start = 40;
+      std::copy(block.begin(), block.end(), g.screenBuffer.begin() + start);
+      source = g.screenBuffer;
+    }
+    std::vector<uint8_t> expected(bytes, bytes + kScreenBufferBytes);
+    const std::vector<uint8_t> blockBytes(BytesOf(ConstWords(block)), BytesOf(ConstWords(block)) + ByteCount(block));
+    const SourceByte sourceByte = [&](std::vector<uint8_t>& now, int64_t at) {
+      return c.fromItself ? now[at] : blockBytes[at];
+    };
+    const int64_t sourceBytes = ByteCount(source);
+    switch (blitter) {
+      case kBlock:
+        DrawBlock(g, 1, g.screenBuffer, source, start, c.x, c.y, c.colourKey, c.flags, kNaturalSize,
+                  kNaturalSize, c.shift);
+        DrawPlainly(expected, sourceByte, sourceBytes, 2 * start, c.w, c.h, c.x, c.y, key, group, blend,
+                    c.shift);
+        break;
+      case kShaded:
+        DrawTileShaded(g, 1, g.screenBuffer, source, start, c.x, c.y, c.colourKey, c.shift);
+        DrawPlainly(expected, sourceByte, sourceBytes, 2 * start, c.w, c.h, c.x, c.y, c.colourKey, 0, false,
+                    c.shift);
+        break;
+      case kCopy:
+        DrawTile(g, 1, g.screenBuffer, source, start, c.x, c.y);
+        DrawPlainly(expected, sourceByte, sourceBytes, 2 * start, c.w, c.h, c.x, c.y, -1, 0, false, 0);
+        break;
+    }
+    for (int k = 4; k < kScreenBufferBytes; ++k) {
+      ASSERT_EQ(bytes[k], expected[k]) << "pixel " << (k - 4) % 320 << ", " << (k - 4) / 320;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawRowsCase,
+    ::testing::Values(
+        RowsCase{"SpriteWhole", 8, 8, 100, 60, 0, kNoFlags, -2},
+        RowsCase{"SpriteOddRowsLeaveOneRowOver", 8, 7, 100, 60, 0, kNoFlags, 3},
+        RowsCase{"SpriteClippedLeft", 8, 8, -3, 60, 0, kNoFlags, -2},
+        RowsCase{"SpriteClippedRight", 8, 8, 315, 60, 0, kNoFlags, -2},
+        RowsCase{"SpriteClippedTop", 8, 8, 100, -3, 0, kNoFlags, -2},
+        RowsCase{"SpriteClippedBottom", 8, 8, 100, 195, 0, kNoFlags, -2},
+        RowsCase{"SpriteClippedCorner", 8, 8, -5, -6, 0, kNoFlags, 1},
+        RowsCase{"SpriteBlended", 8, 8, 100, 60, 0, kBlendFlag, -2},
+        RowsCase{"SpriteBlendedClipped", 8, 8, 317, 198, 0, kBlendFlag, 3},
+        RowsCase{"OpaqueKey", 8, 8, 100, 60, -1, kNoFlags, 0},
+        RowsCase{"KeyOfAnotherColour", 8, 8, 100, 60, 44, kNoFlags, -3},
+        RowsCase{"KeyOfNoColour", 8, 8, 100, 60, 300, kNoFlags, -3},
+        RowsCase{"ShiftPastTheRampEnds", 8, 8, 100, 60, 0, kNoFlags, -20},
+        RowsCase{"ShiftPastTheTop", 8, 8, 100, 60, 0, kBlendFlag, 17},
+        RowsCase{"ColourGroup", 8, 8, 100, 60, 3 * 1024, kNoFlags, -2},
+        RowsCase{"WordsAndPixelsOver", 13, 5, 40, 30, 0, kNoFlags, -1},
+        RowsCase{"WideBlockClippedBothSides", 330, 3, -4, 10, 0, kBlendFlag, 2},
+        RowsCase{"NarrowerThanAWord", 3, 4, 318, 100, 0, kNoFlags, 2},
+        RowsCase{"SixteenWide", 16, 16, 279, 140, 0, kNoFlags, 0},
+        // Its first row read from bytes 84.. as the row drawn over bytes 90.. goes on.
+        RowsCase{"FromItsOwnBuffer", 8, 8, 86, 0, 0, kNoFlags, -2, true},
+        RowsCase{"FromItsOwnBufferBlended", 16, 4, 90, 0, 0, kBlendFlag, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace runeward

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <string>
@@ -155,6 +156,85 @@ TEST_F(WeatherTest, RecordedPathHoldsDirectionLettersThenBlanks) {
     }
   }
 }
+
+// A cloud lightens each pixel it visits once per visit; it may count the visits of each
+// pixel first and lighten it once. Either way the frame is the one that visiting the
+// pixels one after another, as the walk's letters go, leaves: walks that run off every
+// side of the box, shorter and longer than the 399 letters, with letters that do not
+// move, the two clouds over each other, and a walk changed between two frames.
+struct ReplayCase {
+  const char* name;
+  int x1, y1;  // the clouds' anchors before the frame moves them on
+  int x2, y2;
+  unsigned seed;
+  size_t length;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+
+// A walk of letters: mostly the four directions, and now and then one that does not move.
+std::string Walk(unsigned seed, size_t length) {
+  std::string walk(length, ' ');
+  unsigned v = seed;
+  for (char& letter : walk) {
+    v = v * 1103515245u + 12345u;
+    letter = "nsewnsewnsewx E"[(v >> 16) % 15];
+  }
+  return walk;
+}
+
+// Visits the pixels of a walk from the anchor (x, y) one after another.
+void VisitOneByOne(Screen& screen, int x, int y, const std::string& walk, int shade) {
+  for (size_t position = 0; position < 400; ++position) {
+    const char letter = position < walk.size() ? walk[position] : ' ';
+    x += letter == 'e' ? 1 : letter == 'w' ? -1 : 0;
+    y += letter == 's' ? 1 : letter == 'n' ? -1 : 0;
+    if (x > 35 && x < 275 && y > 38 && y < 186) {
+      uint8_t& pixel = screen[kScreenWidth * y + x];
+      pixel = static_cast<uint8_t>(std::min(pixel % 16 + shade, 15));
+    }
+  }
+}
+
+class CloudReplayTest : public PlayScreenTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(CloudReplayTest, LeavesWhatVisitingPixelByPixelLeaves) {
+  const ReplayCase& c = GetParam();
+  // A ground of every group and shade.
+  for (int i = 0; i < kScreenPixels; ++i) BytesOf(Words(g.screenBuffer))[4 + i] = static_cast<uint8_t>(i * 7 % 256);
+  SaveScreenBuffer(g, g.screenBuffer, "tempscrn.bsp");
+  DrawPlayFrame(g);
+  const Screen ground = t.host.screen;
+  g.cloudy = 1;
+  g.cloud1Shaped = 1;
+  g.cloud2Shaped = 1;
+  for (unsigned frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    g.cloud1X = static_cast<int16_t>(c.x1);
+    g.cloud1Y = static_cast<int16_t>(c.y1);
+    g.cloud2X = static_cast<int16_t>(c.x2);
+    g.cloud2Y = static_cast<int16_t>(c.y2);
+    g.cloud1Shape = Walk(c.seed + frame, c.length);
+    g.cloud2Shape = Walk(c.seed + frame + 100, c.length);
+    DrawPlayFrame(g);
+    Screen expected = ground;
+    VisitOneByOne(expected, c.x1 + 1, c.y1, g.cloud1Shape, 2);
+    VisitOneByOne(expected, c.x2 + 2, c.y2, g.cloud2Shape, 1);
+    for (int i = 0; i < kScreenPixels; ++i) {
+      ASSERT_EQ(t.host.screen[i], expected[i]) << "pixel " << i % 320 << ", " << i / 320;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, CloudReplayTest,
+    ::testing::Values(ReplayCase{"OverEachOther", 150, 100, 152, 98, 1, 399},
+                      ReplayCase{"OffTheLeftAndTop", 36, 40, 40, 39, 2, 399},
+                      ReplayCase{"OffTheRightAndBottom", 272, 184, 270, 185, 3, 399},
+                      ReplayCase{"ShortWalk", 100, 100, 200, 120, 4, 10},
+                      ReplayCase{"LongerThanTheSteps", 100, 100, 200, 120, 5, 450},
+                      ReplayCase{"AnchorsOutsideTheBox", 20, 30, 280, 190, 6, 399}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RainCase {
   int background;
