@@ -62,7 +62,6 @@ void StartCampaign(Game& g, const CampaignEntry& entry) {
   g.keys = 0;
   g.continueMap = 0;
   g.runEntry.reset();
-  g.continuedRun = false;
 }
 
 // The places kept for the entries drawn, by entry number (see flow/campaign_place.h).
@@ -111,7 +110,7 @@ void ContinueCampaign(Game& g, const CampaignEntry& entry, const CampaignPlace& 
   g.score = g.mapStartScore = place.startScore;
   g.continueMap = place.map;
   g.runEntry = place.entry;
-  g.continuedRun = true;
+  g.sessionContinued = true;
 }
 
 }  // namespace
@@ -124,6 +123,8 @@ void RunSelector(Game& g) {
   // The cursor stays on the titles drawn; the last one is the custom entry unless the
   // list holds more campaigns than the screen shows.
   const int lastEntry = std::max(drawn - 1, 0);
+  // What a run of this session that continues a campaign replays from.
+  if (!g.sessionPlaces) g.sessionPlaces = AllKeptPlaces(g);
   const ShownPlaces places = KeptPlaces(g, drawn);
   DrawPlaces(g, places, drawn);
 
