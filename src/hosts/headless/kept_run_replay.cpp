@@ -1,5 +1,7 @@
 #include "hosts/headless/kept_run_replay.h"
 
+#include <atomic>
+
 #include "flow/run_to_end.h"
 #include "hosts/headless/playback_host.h"
 #include "platform/program_exit.h"
@@ -33,10 +35,14 @@ int64_t RecordedFrames(const std::vector<ScriptCommand>& commands) {
 struct ScratchPlaces {
   explicit ScratchPlaces(const CampaignPlaces& places) {
     if (places.empty()) return;
-    static int made = 0;
+    static std::atomic<int> made{0};
     std::error_code error;
-    dir = fs::temp_directory_path(error) /
-          ("runeward-places-" + std::to_string(host_files::ThisProcess()) + "-" + std::to_string(++made));
+    const fs::path temp = fs::temp_directory_path(error);
+    if (error) {
+      ready = false;
+      return;
+    }
+    dir = temp / ("runeward-places-" + std::to_string(host_files::ThisProcess()) + "-" + std::to_string(++made));
     fs::remove_all(dir, error);
     for (const auto& [campaign, place] : places) ready = PutPlace(dir, campaign, place) && ready;
   }
