@@ -148,7 +148,7 @@ void KeepRunOfEntry(Game& g, const std::optional<std::string>& recording, const 
     const std::string dosPath = CampaignOf(g.campaignDir) + "\\" + name;
     if (fs::exists(g.files.HostPath(dosPath))) continue;
     const KeptRun run{dosPath, CampaignOf(g.campaignDir), entry, g.tablesShown, *recording,
-                      g.sessionContinued ? g.sessionPlaces.value_or(CampaignPlaces{}) : CampaignPlaces{}};
+                      g.sessionPlaces.value_or(CampaignPlaces{})};
     const std::string text = KeptRunText(run);
     g.files.WriteWholeFile(dosPath, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     return;

@@ -9,8 +9,9 @@
 //   # entry 440 Bob          (the score and the 8-character name)
 //   # table 1                (the session's first high-score table is the one)
 // and replays, from the start of the program, up to that table. A session that has
-// continued a campaign also keeps the places its player's folder held when it came to
-// its first selector, the lines of each place file after the campaign's name:
+// continued a campaign also keeps the places its player's folder held when it first
+// continued one (Game::sessionPlaces), the lines of each place file after the
+// campaign's name:
 //   # place tiny map 3
 //   # place tiny score 120
 //   # place tiny files 0123456789abcdef

@@ -110,7 +110,20 @@ void ContinueCampaign(Game& g, const CampaignEntry& entry, const CampaignPlace& 
   g.score = g.mapStartScore = place.startScore;
   g.continueMap = place.map;
   g.runEntry = place.entry;
-  g.sessionContinued = true;
+  // What a run of this session replays from: the places as the session first continues,
+  // the one continued as the selector found it. Until then the places changed only as
+  // the session's own play changed them, which its replay does again.
+  if (!g.sessionPlaces) {
+    g.sessionPlaces = AllKeptPlaces(g);
+    const std::string campaign = g.campaignDir;
+    auto kept = std::find_if(g.sessionPlaces->begin(), g.sessionPlaces->end(),
+                             [&](const auto& p) { return p.first == campaign; });
+    if (kept != g.sessionPlaces->end()) {
+      kept->second = place;
+    } else if (PlaceName(campaign)) {
+      g.sessionPlaces->push_back({campaign, place});
+    }
+  }
 }
 
 }  // namespace
@@ -123,8 +136,6 @@ void RunSelector(Game& g) {
   // The cursor stays on the titles drawn; the last one is the custom entry unless the
   // list holds more campaigns than the screen shows.
   const int lastEntry = std::max(drawn - 1, 0);
-  // What a run of this session that continues a campaign replays from.
-  if (!g.sessionPlaces) g.sessionPlaces = AllKeptPlaces(g);
   const ShownPlaces places = KeptPlaces(g, drawn);
   DrawPlaces(g, places, drawn);
 

@@ -197,10 +197,9 @@ struct Game : GameState {
   std::filesystem::path placesDir;
   int16_t continueMap = 0;
   std::optional<KeptEntry> runEntry;
-  // The places kept when the session came to its first selector (unset before), and
-  // whether it has continued a campaign since: a run it keeps then replays from them.
+  // The places kept when the session first continued a campaign (unset before): a run
+  // it keeps from then on replays from them.
   std::optional<CampaignPlaces> sessionPlaces;
-  bool sessionContinued = false;
 
   // Kept runs (flow/kept_runs.h): the session's recording so far, as an input script
   // (unset: no run is kept); the high-score tables the session has come to; a replay's
