@@ -1,7 +1,9 @@
 // The places file: the fuzzed bytes are the place kept for a campaign in the player's
 // folder. A place that reads must read back as itself once written, and once carried
 // by a continued run's recording; the selector then lists the campaign as one to
-// continue (and only then), draws its place and continues it with R.
+// continue (and only then), draws its place and continues it with R. The same bytes
+// read as a kept run must give places only under names a file can safely take (its
+// replay lays them out as files).
 
 #include <string>
 
@@ -25,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<KeptRun> back = ParseKeptRun(KeptRunText(run));
     if (!back || back->places != run.places) {
       fuzz::Fail("the place does not read back from a kept run", "place", text);
+    }
+  }
+
+  if (const std::optional<KeptRun> kept = ParseKeptRun(text)) {
+    for (const auto& [campaign, keptPlace] : kept->places) {
+      if (!PlaceName(campaign)) fuzz::Fail("a kept run's place has a name no place file may have", "place", text);
     }
   }
 
