@@ -121,6 +121,11 @@ void RunOnGame(const std::function<void(Game&)>& body, std::string_view script, 
   CheckNothingOutside();
 }
 
+void Fail(const char* what, const char* name, const std::string& text) {
+  std::fprintf(stderr, "%s\n--- the %s ---\n%s", what, name, text.c_str());
+  std::abort();
+}
+
 std::string ImageFile(int widthPixels, int height, uint8_t fill) {
   const std::string block = Block(widthPixels, height, fill);
   std::string file = {static_cast<char>(kImageFileMark), 0, 0, 0, 0};

@@ -33,6 +33,10 @@ void Put(const std::string& relative, const uint8_t* data, size_t size);
 void RunOnGame(const std::function<void(Game&)>& body, std::string_view script = {},
                int64_t maxFrames = 0);
 
+// A finding of a target's own check: says what went wrong and the text it went wrong on
+// (shown under "--- the NAME ---"), and aborts.
+[[noreturn]] void Fail(const char* what, const char* name, const std::string& text);
+
 // Valid files.
 std::string ImageFile(int widthPixels, int height, uint8_t fill);  // one block
 std::string ScreenImageFile(uint8_t fill);                        // one 320x200 block

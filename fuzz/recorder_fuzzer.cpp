@@ -3,8 +3,6 @@
 // writes must read back as an input script, with the seed it was given and the same
 // presses, releases and typed text, in order; anything else aborts.
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,15 +11,6 @@
 #include "program/recorder.h"
 
 using namespace runeward;
-
-namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& script) {
-  std::fprintf(stderr, "%s\n--- the script ---\n%s", what, script.c_str());
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Params params(data, size);
@@ -77,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     commands = ParseScript(script);
   } catch (const ScriptError& e) {
-    Fail(e.what(), script);
+    fuzz::Fail(e.what(), "script", script);
   }
   const std::optional<double> read = ScriptSeed(commands);
-  if (!read || *read != seed) Fail("the seed does not read back", script);
+  if (!read || *read != seed) fuzz::Fail("the seed does not read back", "script", script);
   std::vector<ScriptCommand> inputs;
   for (const ScriptCommand& c : commands) {
     if (c.kind == ScriptCommand::Kind::kPress || c.kind == ScriptCommand::Kind::kRelease ||
@@ -92,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       inputs.push_back(bare);
     }
   }
-  if (inputs != expected) Fail("the input does not read back", script);
+  if (inputs != expected) fuzz::Fail("the input does not read back", "script", script);
   return 0;
 }

@@ -2,6 +2,9 @@
 // mtime}), keyed by its path in the player's data directory. Only the files that changed are written, one tab at a
 // time (a Web Lock), and every tab of the page takes in at once what another one wrote
 // (a BroadcastChannel), so two tabs never undo each other's high scores or campaigns.
+// A file the game removed (a campaign's kept place once it is played to its end, the
+// run of an entry that left its table) is removed from the store as well: in a change
+// it stands as a file of no contents (null).
 //
 // The first pages kept the files in Emscripten's IDBFS, in a database named "/save" that
 // held the whole file system; its files are taken over once, and that database is left
@@ -120,9 +123,16 @@ const RunewardStore = (() => {
     return new Map(keys.map((key, i) => [key, values[i]]));
   }
 
-  // Files another tab wrote: they replace this tab's copies at once.
+  // Files another tab wrote or removed: this tab's copies follow at once.
   function takeIn(files) {
     for (const [path, file] of files) {
+      if (!file) {
+        if (!stored.has(path)) continue;
+        const full = root + '/' + path;
+        if (FS.analyzePath(full).exists) FS.unlink(full);
+        stored.delete(path);
+        continue;
+      }
       if (sameBytes(stored.get(path), file.contents)) continue;
       writeInto(path, file);
       stored.set(path, file.contents);
@@ -137,22 +147,29 @@ const RunewardStore = (() => {
     takeIn(paths.map((path, i) => [path, values[i]]).filter(([, file]) => file));
   }
 
-  // Every file under the game's directory whose bytes differ from the store's.
-  function changedFiles(dir = root, prefix = '') {
+  // Every file under the game's directory whose bytes differ from the store's, and
+  // (as [path, null]) every file of the store the game has removed since.
+  function changedFiles() {
     const changed = [];
-    for (const name of FS.readdir(dir)) {
-      if (name === '.' || name === '..') continue;
-      const full = dir + '/' + name;
-      const mode = FS.stat(full).mode;
-      if (FS.isDir(mode)) {
-        changed.push(...changedFiles(full, prefix + name + '/'));
-      } else if (FS.isFile(mode)) {
-        const contents = FS.readFile(full);
-        if (!sameBytes(stored.get(prefix + name), contents)) {
-          changed.push([prefix + name, { contents, mtime: FS.stat(full).mtime.getTime() }]);
+    const seen = new Set();
+    const walk = (dir, prefix) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const full = dir + '/' + name;
+        const mode = FS.stat(full).mode;
+        if (FS.isDir(mode)) {
+          walk(full, prefix + name + '/');
+        } else if (FS.isFile(mode)) {
+          seen.add(prefix + name);
+          const contents = FS.readFile(full);
+          if (!sameBytes(stored.get(prefix + name), contents)) {
+            changed.push([prefix + name, { contents, mtime: FS.stat(full).mtime.getTime() }]);
+          }
         }
       }
-    }
+    };
+    walk(root, '');
+    for (const path of stored.keys()) if (!seen.has(path)) changed.push([path, null]);
     return changed;
   }
 
@@ -164,13 +181,17 @@ const RunewardStore = (() => {
     try {
       const transaction = database.transaction(kFiles, 'readwrite');
       const store = transaction.objectStore(kFiles);
-      for (const [path, file] of changed) store.put(file, path);
+      for (const [path, file] of changed) {
+        if (file) store.put(file, path); else store.delete(path);
+      }
       await finished(transaction);
     } catch (error) {
       onProblem(error);
       return false;
     }
-    for (const [path, file] of changed) stored.set(path, file.contents);
+    for (const [path, file] of changed) {
+      if (file) stored.set(path, file.contents); else stored.delete(path);
+    }
     if (channel) channel.postMessage({ files: changed });
     onProblem(null);
     return true;

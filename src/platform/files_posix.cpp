@@ -237,6 +237,13 @@ void PutInPlace(std::FILE* file, const fs::path& tempPath, const fs::path& targe
   if (!err && std::fflush(file) != 0) err = errno;
   if (!err && durable && ::fsync(::fileno(file)) != 0) err = errno;
   if (std::fclose(file) != 0 && !err) err = errno;
+#ifdef __EMSCRIPTEN__
+  // Emscripten's file system keeps a file that a rename replaces in its table of names,
+  // so that once the new file is deleted the old one is found again, with its old bytes
+  // (a campaign's place, forgotten at its end, came back). The old file goes first: the
+  // page runs nothing between the two, and saves the files only after the game yields.
+  if (!err) ::unlink(target.c_str());
+#endif
   if (!err && std::rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(tempPath.c_str());

@@ -27,13 +27,22 @@ std::string CampaignOf(const std::string& campaignDir) { return Lower(WithoutTra
 }  // namespace
 
 std::string KeptRunText(const KeptRun& run) {
-  return std::string(kTitle) + "# campaign " + run.campaign + "\n# entry " + std::to_string(run.entry.score) +
-         " " + run.entry.name + "\n# table " + std::to_string(run.table) + "\n" + run.script;
+  std::string text = std::string(kTitle) + "# campaign " + run.campaign + "\n# entry " +
+                     std::to_string(run.entry.score) + " " + run.entry.name + "\n# table " +
+                     std::to_string(run.table) + "\n";
+  for (const auto& [campaign, place] : run.places) {
+    std::istringstream lines(PlaceText(place));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line[0] != '#') text += "# place " + campaign + " " + line + "\n";
+    }
+  }
+  return text + run.script;
 }
 
 std::optional<KeptRun> ParseKeptRun(const std::string& text) {
   KeptRun run;
   bool haveCampaign = false, haveEntry = false, haveTable = false;
+  std::vector<std::pair<std::string, std::string>> placeLines;  // by campaign, as met
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line) && line.rfind("#", 0) == 0;) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -53,12 +62,26 @@ std::optional<KeptRun> ParseKeptRun(const std::string& text) {
         size_t used = 0;
         run.table = std::stoi(line.substr(8), &used);
         haveTable = used == line.size() - 8 && run.table >= 1;
+      } else if (line.rfind("# place ", 0) == 0) {
+        const std::string rest = line.substr(8);
+        const size_t split = rest.find(' ');
+        const std::string campaign = rest.substr(0, split);
+        if (split == std::string::npos || !PlaceName(campaign)) return std::nullopt;
+        auto it = std::find_if(placeLines.begin(), placeLines.end(),
+                               [&](const auto& p) { return p.first == campaign; });
+        if (it == placeLines.end()) it = placeLines.insert(placeLines.end(), {campaign, ""});
+        it->second += rest.substr(split + 1) + "\n";
       }
     } catch (const std::exception&) {
       return std::nullopt;
     }
   }
   if (!haveCampaign || !haveEntry || !haveTable) return std::nullopt;
+  for (const auto& [campaign, placeText] : placeLines) {
+    std::optional<CampaignPlace> place = ParsePlace(placeText);
+    if (!place) return std::nullopt;
+    run.places.push_back({campaign, std::move(*place)});
+  }
   run.script = text;
   return run;
 }
@@ -94,7 +117,7 @@ std::optional<KeptRun> RunOfEntry(const Game& g, const KeptEntry& entry) {
 }
 
 std::optional<std::string> RecordingAtTable(Game& g) {
-  if (!g.runRecording || g.continuedRun) return std::nullopt;
+  if (!g.runRecording) return std::nullopt;
   return g.runRecording();
 }
 
@@ -106,15 +129,17 @@ void KeepRunOfEntry(Game& g, const std::optional<std::string>& recording, const 
   std::vector<KeptEntry> left(table.begin(), table.end());
   auto it = std::find(left.begin(), left.end(), entry);
   if (it != left.end()) left.erase(it);  // the new entry's own run follows
+  bool removed = false;
   for (const KeptRun& run : runs) {
     auto held = std::find(left.begin(), left.end(), run.entry);
     if (held != left.end()) {
       left.erase(held);
     } else {
       std::error_code ignored;
-      fs::remove(g.files.HostPath(run.file), ignored);
+      removed = fs::remove(g.files.HostPath(run.file), ignored) || removed;
     }
   }
+  if (removed && g.files.afterChange) g.files.afterChange();
   if (!recording) return;
   // The new run under the first number no file has.
   for (int n = 1; n < 100000; ++n) {
@@ -122,7 +147,8 @@ void KeepRunOfEntry(Game& g, const std::optional<std::string>& recording, const 
     std::snprintf(name, sizeof name, "run%05d.txt", n);
     const std::string dosPath = CampaignOf(g.campaignDir) + "\\" + name;
     if (fs::exists(g.files.HostPath(dosPath))) continue;
-    const KeptRun run{dosPath, CampaignOf(g.campaignDir), entry, g.tablesShown, *recording};
+    const KeptRun run{dosPath, CampaignOf(g.campaignDir), entry, g.tablesShown, *recording,
+                      g.sessionPlaces.value_or(CampaignPlaces{})};
     const std::string text = KeptRunText(run);
     g.files.WriteWholeFile(dosPath, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     return;

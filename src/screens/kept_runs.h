@@ -8,9 +8,15 @@
 //   # campaign tiny
 //   # entry 440 Bob          (the score and the 8-character name)
 //   # table 1                (the session's first high-score table is the one)
-// and replays, from the start of the program, up to that table. A session that watched
-// a kept run, and a run continued from a kept place, keep none (their input alone does
-// not lead to the same game).
+// and replays, from the start of the program, up to that table. A session that has
+// continued a campaign also keeps the places its player's folder held when it first
+// continued one (Game::sessionPlaces), the lines of each place file after the
+// campaign's name:
+//   # place tiny map 3
+//   # place tiny score 120
+//   # place tiny files 0123456789abcdef
+// and its replay starts with those places kept, so that R continues as it did. A session
+// that watched a kept run keeps none (its input alone does not lead to the same game).
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +35,7 @@ struct KeptRun {
   KeptEntry entry;
   int table = 1;
   std::string script;
+  CampaignPlaces places{};  // the places it continued from (none: a run from map 1)
 };
 
 // The header and script of a kept run, and a kept run read back (nothing when the text

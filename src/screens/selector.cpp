@@ -63,7 +63,6 @@ void StartCampaign(Game& g, const CampaignEntry& entry) {
   g.keys = 0;
   g.continueMap = 0;
   g.runEntry.reset();
-  g.continuedRun = false;
 }
 
 // The places kept for the entries drawn, by entry number (see flow/campaign_place.h).
@@ -112,7 +111,20 @@ void ContinueCampaign(Game& g, const CampaignEntry& entry, const CampaignPlace& 
   g.score = g.mapStartScore = place.startScore;
   g.continueMap = place.map;
   g.runEntry = place.entry;
-  g.continuedRun = true;
+  // What a run of this session replays from: the places as the session first continues,
+  // the one continued as the selector found it. Until then the places changed only as
+  // the session's own play changed them, which its replay does again.
+  if (!g.sessionPlaces) {
+    g.sessionPlaces = AllKeptPlaces(g);
+    const std::string campaign = g.campaignDir;
+    auto kept = std::find_if(g.sessionPlaces->begin(), g.sessionPlaces->end(),
+                             [&](const auto& p) { return p.first == campaign; });
+    if (kept != g.sessionPlaces->end()) {
+      kept->second = place;
+    } else if (PlaceName(campaign)) {
+      g.sessionPlaces->push_back({campaign, place});
+    }
+  }
 }
 
 }  // namespace

@@ -21,20 +21,23 @@ namespace {
 
 constexpr size_t kNameWidth = 8;
 
+constexpr size_t kLongestName = 32;
+
 // A campaign directory as a file name: the list's directories are short plain words; any
 // other keeps no place.
-std::optional<fs::path> PlaceFile(const Game& g, const std::string& campaignDir) {
+std::optional<fs::path> PlaceFileIn(const fs::path& dir, const std::string& campaignDir) {
   const std::string name = Lower(WithoutTrailingBlanks(campaignDir));
-  if (g.placesDir.empty() || name.empty()) return std::nullopt;
-  for (char c : name) {
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return std::nullopt;
-  }
-  return g.placesDir / (name + ".txt");
+  if (dir.empty() || !PlaceName(name)) return std::nullopt;
+  return dir / (name + ".txt");
+}
+
+std::optional<fs::path> PlaceFile(const Game& g, const std::string& campaignDir) {
+  return PlaceFileIn(g.placesDir, campaignDir);
 }
 
 // Puts the file in place whole (beside it, then renamed over it); a place that cannot be
 // kept costs the player nothing but the place, so a failure is only reported.
-void WritePlaceFile(const fs::path& target, const std::string& text) {
+bool WritePlaceFile(const fs::path& target, const std::string& text) {
   try {
     std::error_code ignored;
     fs::create_directories(target.parent_path(), ignored);
@@ -46,10 +49,29 @@ void WritePlaceFile(const fs::path& target, const std::string& text) {
     host_files::PutInPlace(file.file, file.path, target, target.filename().string());
   } catch (const FileError& e) {
     std::fprintf(stderr, "runeward: the campaign's place is not kept: %s\n", e.what());
+    return false;
   }
+  return true;
+}
+
+// No control characters: what the file holds on a line reads back as the same line.
+bool Plain(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+}
+
+// The player's folder has changed, for a host that saves its files elsewhere (the page).
+void Changed(Game& g) {
+  if (g.files.afterChange) g.files.afterChange();
 }
 
 }  // namespace
+
+bool PlaceName(const std::string& campaign) {
+  if (campaign.empty() || campaign.size() > kLongestName) return false;
+  return std::all_of(campaign.begin(), campaign.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
 
 std::string ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -96,13 +118,14 @@ std::optional<CampaignPlace> ParsePlace(const std::string& text) {
       if (!number(rest, place.startScore)) return std::nullopt;
       haveScore = true;
     } else if (key == "files") {
+      if (!Plain(rest)) return std::nullopt;
       place.files = rest;
     } else if (key == "entry") {
       const size_t split = rest.find(' ');
       KeptEntry entry;
       if (split == std::string::npos || !number(rest.substr(0, split), entry.score)) return std::nullopt;
       entry.name = rest.substr(split + 1);
-      if (entry.name.size() != kNameWidth) return std::nullopt;
+      if (entry.name.size() != kNameWidth || !Plain(entry.name)) return std::nullopt;
       place.entry = entry;
     } else {
       return std::nullopt;
@@ -149,11 +172,31 @@ std::optional<CampaignPlace> KeptPlace(const Game& g, const std::string& campaig
   return ParsePlace(ReadWhole(*file));
 }
 
+CampaignPlaces AllKeptPlaces(const Game& g) {
+  CampaignPlaces places;
+  if (g.placesDir.empty()) return places;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(g.placesDir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= 4 || name.substr(name.size() - 4) != ".txt") continue;
+    const std::string campaign = name.substr(0, name.size() - 4);
+    if (!PlaceName(campaign)) continue;
+    if (std::optional<CampaignPlace> place = KeptPlace(g, campaign)) places.push_back({campaign, *place});
+  }
+  std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return places;
+}
+
+bool PutPlace(const fs::path& placesDir, const std::string& campaign, const CampaignPlace& place) {
+  const std::optional<fs::path> file = PlaceFileIn(placesDir, campaign);
+  return file && WritePlaceFile(*file, PlaceText(place));
+}
+
 void KeepCampaignPlace(Game& g) {
   const std::optional<fs::path> file = PlaceFile(g, g.campaignDir);
   if (!file) return;
   const CampaignPlace place{g.mapNumber, g.mapStartScore, CampaignFingerprint(g, g.campaignDir), g.runEntry};
-  WritePlaceFile(*file, PlaceText(place));
+  if (WritePlaceFile(*file, PlaceText(place))) Changed(g);
 }
 
 void KeepTableEntry(Game& g, const KeptEntry& entry) {
@@ -163,13 +206,13 @@ void KeepTableEntry(Game& g, const KeptEntry& entry) {
   std::optional<CampaignPlace> place = KeptPlace(g, g.campaignDir);
   if (!place) return;  // the campaign came to its end: nothing to continue
   place->entry = entry;
-  WritePlaceFile(*file, PlaceText(*place));
+  if (WritePlaceFile(*file, PlaceText(*place))) Changed(g);
 }
 
 void ForgetCampaignPlace(Game& g) {
   const std::optional<fs::path> file = PlaceFile(g, g.campaignDir);
   std::error_code ignored;
-  if (file) fs::remove(*file, ignored);
+  if (file && fs::remove(*file, ignored)) Changed(g);
 }
 
 }  // namespace runeward

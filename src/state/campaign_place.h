@@ -23,14 +23,6 @@
 
 namespace runeward {
 
-struct CampaignPlace {
-  int16_t map = 1;
-  int16_t startScore = 0;
-  std::string files;  // the fingerprint of the campaign's files when the map began
-  std::optional<KeptEntry> entry;
-  bool operator==(const CampaignPlace&) const = default;
-};
-
 // The bytes of a file of the host's, "" when it cannot be read.
 std::string ReadWhole(const std::filesystem::path& path);
 
@@ -45,6 +37,13 @@ std::string CampaignFingerprint(const Game& g, const std::string& campaignDir);
 // The kept place of a campaign (directory as in the campaign list, any case), if the
 // player's folder holds one.
 std::optional<CampaignPlace> KeptPlace(const Game& g, const std::string& campaignDir);
+// Every place the player's folder holds, by campaign, in the order of their names.
+CampaignPlaces AllKeptPlaces(const Game& g);
+// A campaign directory that can keep a place: a short plain word (a-z, 0-9, _ and -).
+bool PlaceName(const std::string& campaign);
+// Puts a campaign's place into a folder of places, whole (a kept run's places, laid out
+// for its replay). False when it could not be written.
+bool PutPlace(const std::filesystem::path& placesDir, const std::string& campaign, const CampaignPlace& place);
 // The map that has just begun is the place of the campaign being played.
 void KeepCampaignPlace(Game& g);
 // The run being played made this table entry when it was left: keep it with the place.

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -101,6 +102,19 @@ struct KeptEntry {
   int16_t score = 0;
   bool operator==(const KeptEntry&) const = default;
 };
+
+// Where a campaign was left (state/campaign_place.h): the map, the score it began with,
+// a fingerprint of the campaign's files, and the table entry the run made when it was
+// last left, if it made one.
+struct CampaignPlace {
+  int16_t map = 1;
+  int16_t startScore = 0;
+  std::string files;
+  std::optional<KeptEntry> entry;
+  bool operator==(const CampaignPlace&) const = default;
+};
+// The places of a player's folder, by campaign directory (lower case).
+using CampaignPlaces = std::vector<std::pair<std::string, CampaignPlace>>;
 
 // How a kept run played back ended: whether it came to its table with its score.
 struct PlaybackEnd {
@@ -203,7 +217,9 @@ struct Game : GameState {
   std::filesystem::path placesDir;
   int16_t continueMap = 0;
   std::optional<KeptEntry> runEntry;
-  bool continuedRun = false;  // the run began at a kept place, not at map 1
+  // The places kept when the session first continued a campaign (unset before): a run
+  // it keeps from then on replays from them.
+  std::optional<CampaignPlaces> sessionPlaces;
 
   // Kept runs (flow/kept_runs.h): the session's recording so far, as an input script
   // (unset: no run is kept); the high-score tables the session has come to; a replay's

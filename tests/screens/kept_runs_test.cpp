@@ -26,6 +26,28 @@ TEST(KeptRunsTest, AKeptRunReadsBackAndABrokenHeaderIsNone) {
   }
 }
 
+TEST(KeptRunsTest, AContinuedRunKeepsThePlacesItReplaysFrom) {
+  KeptRun run{"", "tiny", KeptEntry{"Bob     ", 440}, 1, "seed 5\nidle\n"};
+  run.places = {{"other", CampaignPlace{2, 0, "", std::nullopt}},
+                {"tiny", CampaignPlace{3, 120, "00ff00ff00ff00ff", KeptEntry{"Ann     ", 120}}}};
+  const std::string text = KeptRunText(run);
+  EXPECT_NE(text.find("# table 1\n# place other map 2\n# place other score 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("# place tiny entry 120 Ann     \n"), std::string::npos) << text;
+  const std::optional<KeptRun> back = ParseKeptRun(text);
+  ASSERT_NE(back, std::nullopt);
+  EXPECT_EQ(back->places, run.places);
+  EXPECT_EQ(ParseKeptRun(KeptRunText(KeptRun{"", "tiny", run.entry, 1, "idle\n"}))->places, CampaignPlaces{});
+
+  // A place that is none, or one under a name that is no campaign's, makes no kept run:
+  // a replay would lay its places out as files.
+  const std::string head = "# campaign tiny\n# entry 440 Bob     \n# table 1\n";
+  for (const char* broken : {"# place tiny map 3\n", "# place tiny map 0\n# place tiny score 1\n",
+                                    "# place ../up map 3\n# place ../up score 1\n",
+                                    "# place Tiny map 3\n# place Tiny score 1\n", "# place tiny\n"}) {
+    EXPECT_EQ(ParseKeptRun(head + broken + "idle\n"), std::nullopt) << broken;
+  }
+}
+
 TEST(KeptRunsTest, RunsOfEntriesThatLeftTheTableAreRemoved) {
   testing::TestGame t;
   t.game.campaignDir = "camp";
@@ -41,7 +63,8 @@ TEST(KeptRunsTest, RunsOfEntriesThatLeftTheTableAreRemoved) {
   EXPECT_EQ(RunOfEntry(t.game, ann), std::nullopt);
   ASSERT_NE(RunOfEntry(t.game, cy), std::nullopt);
   EXPECT_EQ(RunOfEntry(t.game, cy)->file, "camp\\run00001.txt") << "the lowest free number";
-  // An entry without a recording (a continued run) keeps none, and still tidies up.
+  // An entry without a recording (a session that watched a run) keeps none, and still
+  // tidies up.
   KeepRunOfEntry(t.game, std::nullopt, ann, std::vector<KeptEntry>{ann, cy});
   EXPECT_EQ(KeptRuns(t.game, "camp").size(), 1u);
   EXPECT_TRUE(t.Exists("camp/high.txt"));

@@ -27,7 +27,10 @@ TEST(CampaignPlaceTest, AFileThatIsNoPlaceIsNone) {
   for (const std::string& text : std::vector<std::string>{"", "map 3\n", "score 1\n", "map 0\nscore 1\n", "map x\nscore 1\n",
                                  "map 3\nscore 99999\n", "map 3\nscore 1\nentry 5 short\n",
                                  "map 3\nscore 1\nentry five Ann     \n", "map 3\nscore 1\nlevel 2\n",
-                                 "map 3 \nscore 1\n", std::string("map 3\0\nscore 1\n", 15)}) {
+                                 "map 3 \nscore 1\n", std::string("map 3\0\nscore 1\n", 15),
+                                 // a control character in a line would not read back as written
+                                 "map 3\nscore 1\nfiles ab\r\r\n", "map 3\nscore 1\nentry 5 Ann    \r\r\n",
+                                 "map 3\nscore 1\nentry 5 An\tn    \n"}) {
     EXPECT_EQ(ParsePlace(text), std::nullopt) << text;
   }
   EXPECT_NE(ParsePlace("# a note\r\nmap 3\r\nscore 1\r\n"), std::nullopt) << "CR LF lines read too";
@@ -77,6 +80,20 @@ TEST(CampaignPlaceTest, PlacesAreKeptOnlyInAPlayersFolder) {
   t.game.campaignDir = "../x";
   KeepCampaignPlace(t.game);
   EXPECT_FALSE(std::filesystem::exists(t.dir / "player" / "x.txt")) << "no file outside the folder";
+}
+
+TEST(CampaignPlaceTest, AllThePlacesOfAFolderAndPlacesPutIntoOne) {
+  testing::TestGame t;
+  t.game.placesDir = t.dir / "places";
+  EXPECT_EQ(AllKeptPlaces(t.game), CampaignPlaces{}) << "no folder yet";
+  const CampaignPlace three{3, 120, "00ff00ff00ff00ff", KeptEntry{"Ann     ", 120}}, one{1, 0, "", std::nullopt};
+  ASSERT_TRUE(PutPlace(t.game.placesDir, "tiny", three));
+  ASSERT_TRUE(PutPlace(t.game.placesDir, "alpha", one));
+  EXPECT_FALSE(PutPlace(t.game.placesDir, "../x", one)) << "no file outside the folder";
+  EXPECT_FALSE(std::filesystem::exists(t.dir / "x.txt"));
+  testing::WriteFile(t.game.placesDir, "broken.txt", "map 0\n");
+  testing::WriteFile(t.game.placesDir, "notes.md", "map 3\nscore 1\n");
+  EXPECT_EQ(AllKeptPlaces(t.game), (CampaignPlaces{{"alpha", one}, {"tiny", three}}));
 }
 
 TEST(TakeOutEarlierEntryTest, TheRunsEarlierEntryGivesWayToItsScoreNow) {

@@ -129,6 +129,17 @@ test('a game controller walks and strikes with the desktop\'s buttons, a key hel
   });
   await page.goto(server.url + '/');
   await firstPicture(page);
+  // The phone left the tutorial on its first map, and the selector shows so: that place
+  // goes, for the selector as the desktop's run draws it.
+  await page.evaluate(() => {
+    const places = '/save/data/kept-places';
+    if (FS.analyzePath(places).exists) {
+      for (const name of FS.readdir(places)) if (name.endsWith('.txt')) FS.unlink(places + '/' + name);
+    }
+    return window.runewardSaveFiles();
+  });
+  await page.reload();
+  await firstPicture(page);
   // The page listens for controllers from the first key or click on: a click beside the
   // picture here, which gives the game no key.
   await page.click('h1');

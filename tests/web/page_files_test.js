@@ -1,5 +1,6 @@
 // The player's files and the page's loading in a real headless Chromium: two tabs that
-// save high scores and import campaigns keep every one of them, a full storage quota
+// save high scores and import campaigns keep every one of them, a campaign left in the
+// page is continued after a reload and its run watched from the table, a full storage quota
 // is said on the page while the game plays on, and a game that cannot be loaded says so
 // and loads on "Try again".
 //
@@ -124,6 +125,119 @@ test('two tabs each save a high score (the second typed as on a touch screen) an
   assert.equal(await fileText(page, 'mycamp/local.dat'), await fileText(page, 'tutorial/local.dat'));
   assert.equal(await fileText(page, 'yourcamp/local.dat'), await fileText(page, 'tutorial/local.dat'));
   for (const tab of [...tabs, { errors }]) assert.deepEqual(tab.errors, []);
+}));
+
+// The player's file as the page's store holds it in IndexedDB (null when it holds none).
+const storedText = (page, file) => page.evaluate((f) => new Promise((resolve, reject) => {
+  const request = indexedDB.open('runeward-player-files');
+  request.onerror = () => reject(request.error);
+  request.onsuccess = () => {
+    const db = request.result;
+    const get = db.transaction('files').objectStore('files').get(f);
+    get.onsuccess = () => {
+      db.close();
+      resolve(get.result ? new TextDecoder('latin1').decode(get.result.contents) : null);
+    };
+    get.onerror = () => { db.close(); reject(get.error); };
+  };
+}), file);
+
+// Waits until the store's copy of the file passes the check.
+async function untilStored(page, file, check, what) {
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const text = await storedText(page, file);
+    if (check(text)) return text;
+    assert.ok(Date.now() < deadline, `${what} (${file}: ${JSON.stringify(text)})`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// "tiny", first in the list: four maps each won by three steps east, in the first
+// campaign's pictures, with a table of ten entries of 1 point. Saved, for the next load.
+const addTinyCampaign = (page) => page.evaluate(() => {
+  const dir = '/save/data/';
+  const text = (f) => new TextDecoder('latin1').decode(FS.readFile(dir + f));
+  const put = (f, t) => FS.writeFile(dir + f, typeof t === 'string' ? new TextEncoder().encode(t) : t);
+  const list = text('global.dat');
+  const first = list.slice(0, list.indexOf(','));
+  const script = text(first + '/local.dat');
+  const value = (key) => script.match(new RegExp('^' + key + ', *([^\r\n]*)', 'm'))[1];
+  FS.mkdir(dir + 'tiny');
+  for (const name of FS.readdir(dir + first)) {
+    if (name.endsWith('.bsp')) put('tiny/' + name, FS.readFile(dir + first + '/' + name));
+  }
+  const wall = 'w'.repeat(30) + '\r\n';
+  const inner = 'w' + ' '.repeat(28) + 'w\r\n';
+  const map = wall + Array.from({ length: 13 }, (_, i) =>
+    (i === 6 ? 'w' + ' '.repeat(25) + '*$  \r\n' : inner)).join('') + wall;
+  let local = '';
+  for (let m = 1; m <= 4; ++m) {
+    local += `[MAP${m}]\r\nfilename, east${m}\r\nobjective, leave_east\r\n` +
+      (m === 1 ? `tileset, ${value('tileset')}\r\nscreen-won, ${value('screen-won')}\r\n` +
+                 `screen-lost, ${value('screen-lost')}\r\n` : '') + `[/MAP${m}]\r\n\r\n`;
+    put(`tiny/east${m}.dat`, map);
+  }
+  put('tiny/local.dat', local);
+  put('tiny/high.txt', Array.from({ length: 10 }, (_, i) => `LOW${i}    \r\n 1 \r\n`).join(''));
+  put('global.dat', 'tiny, Tiny Steps\r\n' + list);
+  return window.runewardSaveFiles();
+});
+
+// One map of "tiny" won: three steps east, then the key after the won picture.
+const kSteps = ['tap Right', 'frames 12', 'tap Right', 'frames 12', 'tap Right', 'frames 12'];
+const kWinMap = [...kSteps, 'idle', 'tap Enter', 'frames 3'];
+
+test('a campaign left on map 3 is continued there after a reload, and the table\'s W plays its ' +
+     'entry\'s run back to its score',
+     { timeout: 180000 }, async () => withBrowser(async (browser) => {
+  const { page, errors } = await openPage(browser, server.url + '/');
+  await firstPicture(page);
+  await addTinyCampaign(page);
+  await page.reload();
+  await firstPicture(page);
+
+  // Two maps won; map 3 is kept as it begins, and the tab is closed there.
+  await play(page, [...kToFirstMap, ...kWinMap, ...kWinMap]);
+  const left = (await state(page)).state;
+  assert.equal(left.mapNumber, 3);
+  assert.ok(left.mapStartScore > 0);
+  await untilStored(page, 'kept-places/tiny.txt', (t) => t && t.includes('map 3\n') &&
+                    t.includes(`score ${left.mapStartScore}\n`), 'the place is saved as map 3 begins');
+  await page.reload();
+  await firstPicture(page);
+
+  // R on the selector continues on map 3 with its start score; maps 3 and 4 won, and
+  // the name goes into the table.
+  await play(page, kToFirstMap.slice(0, -2));
+  await page.screenshot({ path: path.join(out, 'selector-continue.png') });
+  await play(page, ['tap R', 'frames 5']);
+  const continued = (await state(page)).state;
+  assert.deepEqual([continued.campaignDir, continued.mapNumber, continued.score],
+                   ['tiny', 3, left.mapStartScore]);
+  await play(page, [...kWinMap, ...kSteps]);
+  await page.waitForFunction(() => !window.runewardKeyboardHook(), { timeout: 20000 });
+  const finalScore = (await state(page)).state.mapStartScore;
+  await page.keyboard.type('Bob');
+  await page.keyboard.press('Enter');
+  const run = await untilStored(page, 'tiny/run00001.txt', (t) => t !== null, 'the run is kept');
+  assert.match(run, new RegExp(`# entry ${finalScore} Bob {5}\n`));
+  assert.match(run, new RegExp(`# place tiny map 3\n# place tiny score ${left.mapStartScore}\n`));
+  await untilStored(page, 'kept-places/tiny.txt', (t) => t === null,
+                    'a campaign played to its end has no place left in the store');
+
+  // The next visit leaves map 1 at once for the table, where W plays Bob's run back
+  // (fast, with Space held) to his score.
+  await page.reload();
+  await firstPicture(page);
+  await play(page, [...kToFirstMap, 'tap Esc', 'idle']);
+  await page.screenshot({ path: path.join(out, 'table-watch.png') });
+  await play(page, ['tap W', 'press Space']);
+  await page.waitForFunction(() => (window.runewardState() || {}).playback, { timeout: 60000 });
+  await play(page, ['release Space']);
+  const { playback } = await state(page);
+  assert.deepEqual(playback, { reached: true, score: finalScore, exit: 'table' });
+  assert.deepEqual(errors, []);
 }));
 
 test('a full storage quota is said on the page while the game plays on, and a later save ' +

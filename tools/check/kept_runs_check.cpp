@@ -33,7 +33,13 @@ struct ScratchData {
 };
 
 std::string Describe(const KeptRun& run, const PlaybackEnd& end) {
-  const std::string who = "the run of " + WithoutTrailingBlanks(run.entry.name);
+  std::string who = "the run of " + WithoutTrailingBlanks(run.entry.name);
+  // A continued run replays from the place its campaign was left at.
+  for (const auto& [campaign, place] : run.places) {
+    if (campaign == run.campaign) {
+      who += ", continued on map " + std::to_string(place.map) + " from " + std::to_string(place.startScore) + ",";
+    }
+  }
   const std::string score = std::to_string(run.entry.score);
   if (end.reached) return who + " reaches its score " + score;
   if (end.exit == "table") {

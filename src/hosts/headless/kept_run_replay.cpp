@@ -1,9 +1,13 @@
 #include "hosts/headless/kept_run_replay.h"
 
+#include <atomic>
+
 #include "flow/run_to_end.h"
 #include "hosts/headless/playback_host.h"
 #include "platform/program_exit.h"
 #include "platform/text.h"
+#include "platform/files_host.h"
+#include "state/campaign_place.h"
 #include "program/input_script.h"
 
 namespace runeward {
@@ -27,6 +31,29 @@ int64_t RecordedFrames(const std::vector<ScriptCommand>& commands) {
   return frames;
 }
 
+// A folder of its own for the places a continued run replays from, removed after it.
+struct ScratchPlaces {
+  explicit ScratchPlaces(const CampaignPlaces& places) {
+    if (places.empty()) return;
+    static std::atomic<int> made{0};
+    std::error_code error;
+    const fs::path temp = fs::temp_directory_path(error);
+    if (error) {
+      ready = false;
+      return;
+    }
+    dir = temp / ("runeward-places-" + std::to_string(host_files::ThisProcess()) + "-" + std::to_string(++made));
+    fs::remove_all(dir, error);
+    for (const auto& [campaign, place] : places) ready = PutPlace(dir, campaign, place) && ready;
+  }
+  ~ScratchPlaces() {
+    std::error_code ignored;
+    if (!dir.empty()) fs::remove_all(dir, ignored);
+  }
+  fs::path dir;
+  bool ready = true;
+};
+
 }  // namespace
 
 PlaybackEnd ReplayKeptRun(const KeptRun& run, const fs::path& dataDir, const ReplayHostMaker& makeHost,
@@ -37,6 +64,8 @@ PlaybackEnd ReplayKeptRun(const KeptRun& run, const fs::path& dataDir, const Rep
   } catch (const ScriptError& e) {
     return PlaybackEnd{false, 0, std::string("bad-script: ") + e.what()};
   }
+  const ScratchPlaces places(run.places);
+  if (!places.ready) return PlaybackEnd{false, 0, "no-places"};
   const std::optional<double> seed = ScriptSeed(commands);
   const int64_t frames = RecordedFrames(commands);
   std::unique_ptr<HeadlessHost> host = makeHost(std::make_unique<ScriptRunner>(std::move(commands)));
@@ -44,6 +73,7 @@ PlaybackEnd ReplayKeptRun(const KeptRun& run, const fs::path& dataDir, const Rep
   auto game = std::make_unique<Game>(*host, dataDir);
   game->fixedSeed = seed;
   game->audio = audio;
+  game->placesDir = places.dir;
   PlaybackEnd end;
   bool atTable = false;
   game->atHighScores = [&](Game& g) {

@@ -112,6 +112,9 @@ void WebHost::Poll(bool blocked) {
   } else if (emscripten_get_now() - lastYield_ > kLongestBusyMs) {
     Sleep(0);
   }
+  if (recorder && !blocked && framesShown == lastInputFrame_) return;
+  lastInputFrame_ = framesShown;
+  if (recorder) recorder->BeginPoll(framesShown, blocked);
   TakeInput();
 }
 
@@ -145,12 +148,22 @@ void WebHost::HandlePointer(int event) {
   }
 }
 
+void WebHost::SendKeyByte(uint8_t code) {
+  if (recorder) recorder->KeyByte(code);
+  DeliverKey(code);
+}
+
+void WebHost::QueueTyped(const std::string& key) {
+  if (recorder) recorder->Typed(key);
+  typed_.push_back(key);
+}
+
 void WebHost::DeliverPadCode(uint8_t code) {
   waiting_ = false;
   if (HasKeySink()) {
-    DeliverKey(code);
+    SendKeyByte(code);
   } else if (code == 28) {
-    typed_.push_back("\r");  // Start ends the name entry of the high-score table
+    QueueTyped("\r");  // Start ends the name entry of the high-score table
   }
 }
 
@@ -185,13 +198,13 @@ void WebHost::HandleKey(int usage, bool down, int character, bool ctrlOrAlt) {
       typedWhileHooked += static_cast<char>(character);
     }
     if (!pc) return;
-    if (pc->extended) DeliverKey(0xE0);
-    DeliverKey(down ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
+    if (pc->extended) SendKeyByte(0xE0);
+    SendKeyByte(down ? pc->code : static_cast<uint8_t>(pc->code | 0x80));
     return;
   }
   if (!down) return;
   const std::string typed = TypedOfKey(usage, character, ctrlOrAlt);
-  if (!typed.empty()) typed_.push_back(typed);
+  if (!typed.empty()) QueueTyped(typed);
 }
 
 double WebHost::SecondsSinceMidnight() { return LocalSecondsSinceMidnight(); }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "program/gamepad.h"
+#include "program/recorder.h"
 #include "platform/host.h"
 #include "hosts/web/web_display.h"
 
@@ -52,6 +53,11 @@ class WebHost final : public Host {
 
   static constexpr int kPads = 4;
 
+  // Records the player's input (not owned; none: nothing is recorded). While it records,
+  // input is taken only where a replay finds the same point again: at the first poll
+  // after a shown frame, or while the game is blocked.
+  InputRecorder* recorder = nullptr;
+
  private:
   // Sleeps for at least ms milliseconds, letting the browser run meanwhile.
   void Sleep(double ms);
@@ -60,6 +66,9 @@ class WebHost final : public Host {
   void HandlePointer(int event);
   // A code for the keyboard hook, or Start as the Enter of a typed name.
   void DeliverPadCode(uint8_t code);
+  // One byte for the keyboard hook, and one typed key for ReadTypedKey, as recorded.
+  void SendKeyByte(uint8_t code);
+  void QueueTyped(const std::string& key);
 
   WebDisplay display_;
   double start_ = 0;         // the browser's clock when the host was made, in ms
@@ -67,6 +76,7 @@ class WebHost final : public Host {
   double lastYield_ = 0;     // when the browser last had its turn
   double delayOwed_ = 0;     // delay units not slept yet, in ms
   bool waiting_ = false;
+  int64_t lastInputFrame_ = -1;  // the frame after which input was last taken
   std::deque<std::string> typed_;
   struct Pad {
     PadKeys keys;

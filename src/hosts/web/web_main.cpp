@@ -6,6 +6,10 @@
 //                              copy of the bundled data that is never saved
 //
 // When the run ends the page gets the exit name and the state dump.
+//
+// The player's game keeps its places (continuing a campaign) among the saved files, in
+// /save/data/kept-places (no campaign's folder can have so long a name), and records its
+// session, so that an entry it makes in a high-score table keeps its run for W there.
 
 #include <emscripten.h>
 
@@ -23,7 +27,9 @@
 #include "flow/state_dump.h"
 #include "program/data_location.h"
 #include "program/input_script.h"
+#include "program/recorder.h"
 #include "program/run_program.h"
+#include "hosts/headless/kept_run_replay.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_script_host.h"
@@ -43,6 +49,7 @@ const char* const kBundle = "/bundle";
 const char* const kPlayerData = "/save/data";
 const char* const kScriptData = "/run/data";
 const char* const kDumpFile = "/run/dump.json";
+const char* const kPlayerPlaces = "/save/data/kept-places";
 
 struct PageOptions {
   std::string scriptPath;
@@ -121,6 +128,7 @@ int main(int argc, char** argv) {
   WebScriptHost* scriptHost = nullptr;
   std::string dataDir;
   std::optional<double> seed = options->seed;
+  std::unique_ptr<InputRecorder> recorder;
   try {
     if (!options->scriptPath.empty()) {
       std::vector<ScriptCommand> commands = LoadScript(options->scriptPath);
@@ -136,7 +144,10 @@ int main(int argc, char** argv) {
       // copy lacks, so high scores and converted tilesets stay.
       if (RefreshDataCopy(kBundle, kPlayerData) > 0) runeward_page_save_files();
       dataDir = kPlayerData;
+      if (!seed) seed = ClockSeed();
+      recorder = std::make_unique<InputRecorder>(*seed);
       auto made = std::make_unique<WebHost>();
+      made->recorder = recorder.get();
       pageHost = made.get();
       host = std::move(made);
     }
@@ -163,7 +174,11 @@ int main(int argc, char** argv) {
   run.watch = [&](Game* game) {
     liveGame = game;
     liveHost = game ? pageHost : nullptr;
-    if (game && pageHost) game->files.afterChange = [] { runeward_page_save_files(); };
+    if (!game || !pageHost) return;
+    game->files.afterChange = [] { runeward_page_save_files(); };
+    game->placesDir = kPlayerPlaces;
+    game->runRecording = [&] { return recorder->Script(pageHost->framesShown, true); };
+    game->watchRun = WatchKeptRunFile;
   };
   run.dumpPath = kDumpFile;
   std::filesystem::create_directories(std::filesystem::path(kDumpFile).parent_path());
