@@ -73,6 +73,7 @@ const TuneVoices kTunes[] = {
     {"title", "lead", "bass", "drum"},         {"tutorial", "flute", "bass", "tick"},
     {"tutorial-end", "trumpet", "bass", "drum"}, {"quest", "bell", "drone", "drum"},
     {"quest-night", "flute", "bass", "drum"},  {"custom", "horn", "bass", "kit"},
+    {"ember", "horn", "bass", "hammer"},
 };
 
 class TuneMixTest : public ::testing::TestWithParam<TuneVoices> {};
@@ -158,6 +159,7 @@ struct Campaign {
 const Campaign kCampaigns[] = {
     {"tutorial", {"tutorial", "tutorial-end"}},
     {"quest", {"quest", "quest-night"}},
+    {"ember", {"ember"}},
     {"custom", {"custom"}},
 };
 
@@ -268,7 +270,7 @@ TEST(MusicChangeTest, EveryChangeOfTuneIsSmooth) {
 TEST(MusicChangeTest, ALoopingTuneFirstOpensAsWrittenNotOverItsEnding) {
   // The tunes that loop from their start: their first half second, the first time, holds
   // only the notes written there; what rings on from the end comes with the next time.
-  for (const char* name : {"tutorial", "quest", "custom"}) {
+  for (const char* name : {"tutorial", "quest", "ember", "custom"}) {
     SCOPED_TRACE(name);
     Tune tune = TuneNamed(name);
     ASSERT_EQ(tune.loopStep, 0);
