@@ -1,0 +1,143 @@
+// Picture scripts: a command draws what it names, and a faulty line is refused with the
+// file, the line and the first fault on it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "databuild/font.h"
+#include "databuild/scene.h"
+#include "databuild/source_text.h"
+
+namespace runeward::databuild {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("runeward-scene-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // A tile 5 and a sprite "dot" of one pixel, colour 7, in its top left corner.
+    Write("art.txt", "colour a 7\ntile 5 block\na.......\n........\n........\n........\n"
+                     "........\n........\n........\n........\nsprite dot 2 1\na.\n");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path Write(const std::string& relative, const std::string& text) {
+    fs::path path = dir_ / relative;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  Canvas Run(const std::string& script) {
+    Canvas canvas;
+    ArtCache art;
+    SceneContext context{font_, art};
+    RunScene(Write("scene.txt", script), context, canvas);
+    return canvas;
+  }
+  fs::path dir_;
+  Font font_ = ParseFont(fs::path(RUNEWARD_DATA_SOURCE) / "font.txt");
+};
+
+TEST_F(SceneTest, RectanglesTakeTheirCornersInEitherOrder) {
+  const Canvas c = Run("fill 3\nrect 4 4 2 2 9\nframe 10 10 12 12 1:2\n");
+  EXPECT_EQ(c.Get(0, 0), 3);
+  EXPECT_EQ(c.Get(2, 2), 9);
+  EXPECT_EQ(c.Get(4, 4), 9);
+  EXPECT_EQ(c.Get(5, 4), 3);
+  EXPECT_EQ(c.Get(10, 11), 18);  // the frame's edge, ramp 1 shade 2
+  EXPECT_EQ(c.Get(11, 11), 3);   // and not its inside
+}
+
+TEST_F(SceneTest, ARidgeTakesItsEdgeColourOnlyWhenGiven) {
+  const Canvas plain = Run("ridge 0 31 10 40 7 5\n");
+  const Canvas edged = Run("ridge 0 31 10 40 7 5 6\n");
+  // Column 0: the top of the hill in the edge colour, the ground below it in the fill.
+  int top = 0;
+  while (top < 200 && edged.Get(0, top) == 0) ++top;
+  ASSERT_LT(top, 40);
+  EXPECT_EQ(edged.Get(0, top), 6);
+  EXPECT_EQ(plain.Get(0, top), 5);
+  EXPECT_EQ(edged.Get(0, 40), 5);
+  EXPECT_EQ(edged.Get(0, 41), 0);
+}
+
+TEST_F(SceneTest, TilesAndSpritesComeFromTheArtChosen) {
+  const Canvas c = Run("use art.txt\ntile 5 10 20\ntile 5 30 20 2\nsprite dot 50 60 mirror\n"
+                       "sprite dot 70 60 colour 12\ntilefill 5 100 100 115 107\n");
+  EXPECT_EQ(c.Get(10, 20), 7);
+  EXPECT_EQ(c.Get(31, 21), 7);  // scaled by two
+  EXPECT_EQ(c.Get(32, 20), 0);
+  EXPECT_EQ(c.Get(51, 60), 7);  // mirrored: the pixel on the right
+  EXPECT_EQ(c.Get(50, 60), 0);
+  EXPECT_EQ(c.Get(70, 60), 12);
+  EXPECT_EQ(c.Get(100, 100), 7);  // the tile repeated over the box, every eight pixels
+  EXPECT_EQ(c.Get(108, 100), 7);
+  EXPECT_EQ(c.Get(116, 100), 0);
+}
+
+TEST_F(SceneTest, TextIsPlacedCentredOrAtItsColumn) {
+  const Canvas left = Run("text 10 5 15 1 \"I\"\n");
+  const Canvas centred = Run("text c40 5 15 1 \"I\" shadow 1\n");
+  auto firstLit = [](const Canvas& c) {
+    for (int x = 0; x < c.width; ++x)
+      for (int y = 0; y < 20; ++y)
+        if (c.Get(x, y) == 15) return x;
+    return -1;
+  };
+  ASSERT_GE(firstLit(left), 10);
+  EXPECT_LT(firstLit(left), 18);
+  EXPECT_LT(firstLit(centred), 40);
+  EXPECT_GE(firstLit(centred), 32);
+}
+
+struct BadLine {
+  const char* script;
+  const char* message;  // after "scene.txt:LINE: "
+  int line;
+};
+
+class SceneFaultTest : public SceneTest, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(SceneFaultTest, IsRefusedNamingTheLineAndItsFirstFault) {
+  try {
+    Run(GetParam().script);
+    FAIL() << "accepted: " << GetParam().script;
+  } catch (const SourceError& error) {
+    const std::string want = "scene.txt:" + std::to_string(GetParam().line) + ": " + GetParam().message;
+    const std::string message = error.what();
+    ASSERT_GE(message.size(), want.size()) << message;
+    EXPECT_EQ(message.substr(message.size() - want.size()), want);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SceneFaultTest,
+    ::testing::Values(
+        BadLine{"fill 1\njump 3\n", "unknown command \"jump\"", 2},
+        BadLine{"fill\n", "\"fill\" needs more values", 1},
+        BadLine{"rect 1 2 3 4\n", "\"rect\" needs more values", 1},
+        BadLine{"bevel 1 2 3 4 5\n", "\"bevel\" needs more values", 1},
+        // The words are read in order: a bad number before the end is the fault.
+        BadLine{"rect 1 x 3\n", "\"x\" is not a number", 1},
+        BadLine{"line 1 2 3 4 16:0\n", "bad colour \"16:0\"", 1},
+        BadLine{"glow 0 0 9 9 5 5 3 2\n", "\"glow\" needs more values", 1},
+        BadLine{"text c 10 15 1\n", "\"text\" needs more values", 1},
+        BadLine{"gradtext c 10 1 2 3 4\n", "\"gradtext\" needs more values", 1},
+        BadLine{"text c 10 15 1 \"A\" glow 3\n", "unknown text option \"glow\"", 1},
+        BadLine{"text cx 10 15 1 \"A\"\n", "\"x\" is not a number", 1},
+        BadLine{"sprite dot 1 2\n", "no art file chosen yet (\"use FILE\")", 1},
+        BadLine{"use art.txt\nsprite dot 1\n", "\"sprite\" needs more values", 2},
+        // A sprite or tile is looked up before its place is read.
+        BadLine{"use art.txt\nsprite nobody x 2\n", "no sprite \"nobody\"", 2},
+        BadLine{"use art.txt\ntile 99 x\n", "no tile 99", 2},
+        BadLine{"use art.txt\ntilefill 5 0 0 8\n", "\"tilefill\" needs more values", 2},
+        BadLine{"use\n", "\"use\" needs more values", 1},
+        BadLine{"include scene.txt\n", "includes nest too deep", 1}));
+
+}  // namespace
+}  // namespace runeward::databuild
