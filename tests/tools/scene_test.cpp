@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "databuild/font.h"
 #include "databuild/scene.h"
 #include "databuild/source_text.h"
+#include "support/test_game.h"
 
 namespace runeward::databuild {
 namespace {
@@ -18,19 +17,14 @@ namespace fs = std::filesystem;
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("runeward-scene-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     // A tile 5 and a sprite "dot" of one pixel, colour 7, in its top left corner.
     Write("art.txt", "colour a 7\ntile 5 block\na.......\n........\n........\n........\n"
                      "........\n........\n........\n........\nsprite dot 2 1\na.\n");
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path Write(const std::string& relative, const std::string& text) {
-    fs::path path = dir_ / relative;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    runeward::testing::WriteFile(dir_, relative, text);
+    return dir_ / relative;
   }
   Canvas Run(const std::string& script) {
     Canvas canvas;
@@ -39,7 +33,7 @@ class SceneTest : public ::testing::Test {
     RunScene(Write("scene.txt", script), context, canvas);
     return canvas;
   }
-  fs::path dir_;
+  fs::path dir_ = runeward::testing::MakeTempDataDir();
   Font font_ = ParseFont(fs::path(RUNEWARD_DATA_SOURCE) / "font.txt");
 };
 
