@@ -109,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The art's tile and sprite: scaled, mirrored, in one colour, repeated over a box.
         DrawCase{"TilesAndSprites",
                  "use art.txt\ntile 5 10 20\ntile 5 30 20 2\nsprite dot 50 60 mirror\n"
-                 "sprite dot 70 60 colour 12\ntilefill 5 100 100 115 107\n",
+                 "sprite dot 70 60 colour 12\nsprite dot 90 60 3\ntilefill 5 100 100 115 107\n",
                  {{10, 20, 7}, {31, 21, 7}, {32, 20, 0}, {51, 60, 7}, {50, 60, 0}, {70, 60, 12},
-                  {100, 100, 7}, {108, 100, 7}, {116, 100, 0}}},
+                  {92, 62, 7}, {93, 60, 0}, {100, 100, 7}, {108, 100, 7}, {116, 100, 0}}},
         DrawCase{"AnIncludedScriptDrawsWithTheArtChosen", "use art.txt\ninclude inner.txt\n", {{3, 4, 7}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
