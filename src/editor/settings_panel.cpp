@@ -17,13 +17,6 @@ constexpr std::array<const char*, 7> kObjectiveWords = {
     "killer", "leave_east", "leave_west", "leave_north", "leave_south", "final_door", "item"};
 constexpr int kMaxLightenUp = 8;
 
-// The action row keeps its place below the first eight, as it had before the rows of
-// the names came.
-enum Row {
-  kObjective, kTime, kRain, kClouds, kOrcs, kTrolls, kOrcsLighter, kTrollsLighter, kAction,
-  kTileset, kWon, kLost, kMapPicture, kMusic
-};
-
 const char* Looks(int ghost) {
   return ghost == 0 ? "seen" : ghost == 1 ? "see-through" : "unseen";
 }
@@ -104,6 +97,77 @@ void AddMapToCampaign(Game& g, Session& s) {
   if (SaveMap(g, s)) s.message = "Added to local.dat as map " + std::to_string(s.section + 1);
 }
 
+void StepObjective(Game& g, Session&, int step) {
+  const auto* at = std::find(kObjectiveWords.begin(), kObjectiveWords.end(), g.objective);
+  const int index = at == kObjectiveWords.end() ? 0 : static_cast<int>(at - kObjectiveWords.begin());
+  const int n = static_cast<int>(kObjectiveWords.size());
+  g.objective = kObjectiveWords[(index + step + n) % n];
+}
+
+// A number of the map's settings, stepped within 0..high.
+template <int16_t GameState::*field, int high>
+void StepNumber(Game& g, Session&, int step) {
+  g.*field = Stepped(g.*field, step, 0, high);
+}
+template <int16_t GameState::*field>
+std::string Number(const Game& g) {
+  return std::to_string(g.*field);
+}
+template <int16_t GameState::*field>
+std::string YesNo(const Game& g) {
+  return g.*field ? "yes" : "no";
+}
+template <int16_t GameState::*field>
+std::string LooksOf(const Game& g) {
+  return Looks(g.*field);
+}
+
+// A file name of the map's settings, stepped through the names the files give.
+using Names = std::vector<std::string> (*)(const Game& g, const Session& s);
+template <std::string GameState::*field, Names names, bool none>
+void StepFile(Game& g, Session& s, int step) {
+  StepName(g.*field, names(g, s), step, none);
+}
+template <std::string GameState::*field>
+std::string FileShown(const Game& g) {
+  return Shown(g.*field);
+}
+std::vector<std::string> MapPictures(const Game& g, const Session& s) {
+  return FilesOf(g, s.place.directory, ".bmp");
+}
+std::vector<std::string> Tunes(const Game& g, const Session&) { return FilesOf(g, "music", ".txt"); }
+
+// One row of the panel: the setting's name, its value as shown, and Left or Right on it.
+struct SettingRow {
+  const char* name;  // none: the action row
+  std::string (*shown)(const Game& g);
+  void (*step)(Game& g, Session& s, int step);
+};
+
+// The action row keeps its place below the first eight, as it had before the rows of
+// the names came.
+constexpr SettingRow kRows[] = {
+    {"Objective", [](const Game& g) { return g.objective; }, StepObjective},
+    {"Time", [](const Game& g) { return std::string(g.night ? "night" : "day"); },
+     StepNumber<&GameState::night, 1>},
+    {"Rain", YesNo<&GameState::rainy>, StepNumber<&GameState::rainy, 1>},
+    {"Clouds", YesNo<&GameState::cloudy>, StepNumber<&GameState::cloudy, 1>},
+    {"Orcs", LooksOf<&GameState::orcGhost>, StepNumber<&GameState::orcGhost, 2>},
+    {"Trolls", LooksOf<&GameState::trollGhost>, StepNumber<&GameState::trollGhost, 2>},
+    {"Orcs lighter", Number<&GameState::orcLightenUp>, StepNumber<&GameState::orcLightenUp, kMaxLightenUp>},
+    {"Trolls lighter", Number<&GameState::trollLightenUp>,
+     StepNumber<&GameState::trollLightenUp, kMaxLightenUp>},
+    {nullptr, nullptr, nullptr},
+    {"Tileset", FileShown<&GameState::tilesetName>, StepTileset},
+    {"Won picture", FileShown<&GameState::screenWon>, StepFile<&GameState::screenWon, Pictures, false>},
+    {"Lost picture", FileShown<&GameState::screenLost>, StepFile<&GameState::screenLost, Pictures, false>},
+    {"Map picture", FileShown<&GameState::mapPicture>, StepFile<&GameState::mapPicture, MapPictures, true>},
+    {"Music", FileShown<&GameState::music>, StepFile<&GameState::music, Tunes, true>},
+};
+constexpr int kRowCount = static_cast<int>(std::size(kRows));
+
+const SettingRow* RowAt(int row) { return row >= 0 && row < kRowCount ? &kRows[row] : nullptr; }
+
 }  // namespace
 
 std::vector<std::string> SettingsLines(const Game& g, const Session& s) {
@@ -118,53 +182,21 @@ std::vector<std::string> SettingsLines(const Game& g, const Session& s) {
   } else {
     action = "Enter: add to campaign";
   }
-  return {
-      line("Objective", g.objective),
-      line("Time", g.night ? "night" : "day"),
-      line("Rain", g.rainy ? "yes" : "no"),
-      line("Clouds", g.cloudy ? "yes" : "no"),
-      line("Orcs", Looks(g.orcGhost)),
-      line("Trolls", Looks(g.trollGhost)),
-      line("Orcs lighter", std::to_string(g.orcLightenUp)),
-      line("Trolls lighter", std::to_string(g.trollLightenUp)),
-      action,
-      line("Tileset", Shown(g.tilesetName)),
-      line("Won picture", Shown(g.screenWon)),
-      line("Lost picture", Shown(g.screenLost)),
-      line("Map picture", Shown(g.mapPicture)),
-      line("Music", Shown(g.music)),
-  };
+  std::vector<std::string> lines;
+  for (const SettingRow& row : kRows) lines.push_back(row.name ? line(row.name, row.shown(g)) : action);
+  return lines;
 }
 
-int SettingsRows(const Game& g, const Session& s) { return static_cast<int>(SettingsLines(g, s).size()); }
+int SettingsRows(const Game&, const Session&) { return kRowCount; }
 
 void ChangeSetting(Game& g, Session& s, int row, int step) {
-  switch (row) {
-    case kObjective: {
-      const auto* at = std::find(kObjectiveWords.begin(), kObjectiveWords.end(), g.objective);
-      const int index = at == kObjectiveWords.end() ? 0 : static_cast<int>(at - kObjectiveWords.begin());
-      const int n = static_cast<int>(kObjectiveWords.size());
-      g.objective = kObjectiveWords[(index + step + n) % n];
-      break;
-    }
-    case kTileset: StepTileset(g, s, step); break;
-    case kWon: StepName(g.screenWon, Pictures(g, s), step, false); break;
-    case kLost: StepName(g.screenLost, Pictures(g, s), step, false); break;
-    case kTime: g.night = Stepped(g.night, step, 0, 1); break;
-    case kRain: g.rainy = Stepped(g.rainy, step, 0, 1); break;
-    case kClouds: g.cloudy = Stepped(g.cloudy, step, 0, 1); break;
-    case kOrcs: g.orcGhost = Stepped(g.orcGhost, step, 0, 2); break;
-    case kTrolls: g.trollGhost = Stepped(g.trollGhost, step, 0, 2); break;
-    case kOrcsLighter: g.orcLightenUp = Stepped(g.orcLightenUp, step, 0, kMaxLightenUp); break;
-    case kTrollsLighter: g.trollLightenUp = Stepped(g.trollLightenUp, step, 0, kMaxLightenUp); break;
-    case kMapPicture: StepName(g.mapPicture, FilesOf(g, s.place.directory, ".bmp"), step, true); break;
-    case kMusic: StepName(g.music, FilesOf(g, "music", ".txt"), step, true); break;
-    default: break;
-  }
+  const SettingRow* at = RowAt(row);
+  if (at && at->step) at->step(g, s, step);
 }
 
 void EnterOnSetting(Game& g, Session& s, int row) {
-  if (row != kAction) return;
+  const SettingRow* at = RowAt(row);
+  if (!at || at->name) return;
   if (s.custom()) {
     s.listed = !s.listed;
     s.message = s.listed ? "Listed in custom.txt once saved" : "Off the list once saved";

@@ -131,6 +131,148 @@ std::string KeyName(int code) {
   return digits;
 }
 
+namespace {
+
+// One line of a script being read: its command word, its argument, and the commands
+// read so far, which the line adds to.
+struct ScriptLine {
+  std::string word;  // in lower case
+  // The argument: for type and the file commands everything after one blank, for the
+  // others the rest without surrounding blanks.
+  std::string_view rest;
+  std::string_view trimmed;
+  int number = 0;
+  int key = 0;  // the scan code, for the commands of a key
+  std::vector<ScriptCommand>& commands;
+
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw ScriptError(LineError(number, message));
+  }
+  void Add(ScriptCommand::Kind kind, int value = 0, std::string text = {}, int value2 = 0) {
+    commands.push_back(ScriptCommand{kind, value, std::move(text), number, value2});
+  }
+};
+
+using Kind = ScriptCommand::Kind;
+
+// What a command's argument must be before the command reads it.
+enum class Argument {
+  kAny,   // read by the command itself
+  kKey,   // a key name
+  kNone,  // nothing
+};
+
+struct ScriptVerb {
+  std::string_view name;
+  Argument argument;
+  void (*read)(ScriptLine& line);
+};
+
+void ReadFrames(ScriptLine& line) {
+  auto n = DecimalNumber(line.trimmed);
+  if (!n) line.Fail("'frames' needs a number of frames, 0 or more");
+  line.Add(Kind::kFrames, *n);
+}
+
+void ReadSeed(ScriptLine& line) {
+  const std::string_view trimmed = line.trimmed;
+  double seed = 0;
+  auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), seed);
+  if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size() ||
+      !std::isfinite(seed)) {
+    line.Fail("'seed' needs a number");
+  }
+  for (const ScriptCommand& earlier : line.commands) {
+    if (earlier.kind == Kind::kSeed) {
+      line.Fail("a second 'seed' (the first is on line " + std::to_string(earlier.line) + ")");
+    }
+  }
+  line.Add(Kind::kSeed, 0, std::string(trimmed));
+}
+
+// mouse X Y, click X Y [right].
+void ReadPointer(ScriptLine& line) {
+  const std::string& word = line.word;
+  const auto words = SplitWords(line.trimmed, " \t");
+  const bool right = word == "click" && words.size() == 3 && Lower(words[2]) == "right";
+  if (words.size() != 2 && !right) {
+    line.Fail("'" + word + "' needs X Y" + (word == "click" ? " [right]" : ""));
+  }
+  auto x = DecimalNumber(words[0]);
+  auto y = DecimalNumber(words[1]);
+  if (!x || !y || *x >= 320 || *y >= 200) line.Fail("'" + word + "' needs a pixel of 320x200");
+  line.Add(Kind::kMouse, *x, "", *y);
+  if (word == "click") {
+    const int button = right ? 1 : 0;
+    line.Add(Kind::kButton, button, "", 1);
+    line.Add(Kind::kFrames, 1);
+    line.Add(Kind::kButton, button, "", 0);
+  }
+}
+
+void ReadButton(ScriptLine& line) {
+  const auto words = SplitWords(line.trimmed, " \t");
+  const std::string which = words.size() == 2 ? Lower(words[0]) : "";
+  const std::string how = words.size() == 2 ? Lower(words[1]) : "";
+  if ((which != "left" && which != "right") || (how != "down" && how != "up")) {
+    line.Fail("'button' needs left or right, then down or up");
+  }
+  line.Add(Kind::kButton, which == "right" ? 1 : 0, "", how == "down" ? 1 : 0);
+}
+
+void ReadWheel(ScriptLine& line) {
+  auto steps = SignedNumber(line.trimmed);
+  if (!steps) line.Fail("'wheel' needs a number of steps (up positive)");
+  line.Add(Kind::kWheel, *steps);
+}
+
+// screen FILE, dump FILE.
+void ReadOutput(ScriptLine& line) {
+  if (line.trimmed.empty()) line.Fail("'" + line.word + "' needs a file name");
+  line.Add(line.word == "screen" ? Kind::kScreen : Kind::kDump, 0, std::string(line.trimmed));
+}
+
+// The commands of a script, a row each.
+constexpr ScriptVerb kVerbs[] = {
+    {"press", Argument::kKey, [](ScriptLine& line) { line.Add(Kind::kPress, line.key); }},
+    {"release", Argument::kKey, [](ScriptLine& line) { line.Add(Kind::kRelease, line.key); }},
+    {"tap", Argument::kKey,
+     [](ScriptLine& line) {
+       line.Add(Kind::kPress, line.key);
+       line.Add(Kind::kFrames, 1);
+       line.Add(Kind::kRelease, line.key);
+     }},
+    {"frames", Argument::kAny, ReadFrames},
+    {"idle", Argument::kNone, [](ScriptLine& line) { line.Add(Kind::kIdle); }},
+    {"type", Argument::kAny,
+     [](ScriptLine& line) { line.Add(Kind::kType, 0, Unescape(line.rest, line.number)); }},
+    {"seed", Argument::kAny, ReadSeed},
+    {"mouse", Argument::kAny, ReadPointer},
+    {"click", Argument::kAny, ReadPointer},
+    {"button", Argument::kAny, ReadButton},
+    {"wheel", Argument::kAny, ReadWheel},
+    {"screen", Argument::kAny, ReadOutput},
+    {"dump", Argument::kAny, ReadOutput},
+};
+
+void ReadArgument(ScriptLine& line, Argument argument) {
+  switch (argument) {
+    case Argument::kAny: return;
+    case Argument::kKey: {
+      if (line.trimmed.empty()) line.Fail("'" + line.word + "' needs a key");
+      auto code = ScanCodeOfKey(line.trimmed);
+      if (!code) line.Fail("unknown key '" + std::string(line.trimmed) + "'");
+      line.key = *code;
+      return;
+    }
+    case Argument::kNone:
+      if (!line.trimmed.empty()) line.Fail("'" + line.word + "' takes no argument");
+      return;
+  }
+}
+
+}  // namespace
+
 std::vector<ScriptCommand> ParseScript(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<ScriptCommand> commands;
@@ -147,100 +289,21 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
     line.remove_prefix(first);
 
     size_t wordEnd = line.find_first_of(" \t");
-    std::string word = Lower(line.substr(0, wordEnd));
-    // The argument: for type and the file commands everything after one blank, for the
-    // others the rest without surrounding blanks.
-    std::string_view rest =
+    const std::string_view rest =
         wordEnd == std::string_view::npos ? std::string_view() : line.substr(wordEnd + 1);
-    std::string_view trimmed = rest;
-    while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
-      trimmed.remove_prefix(1);
-    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
-      trimmed.remove_suffix(1);
+    ScriptLine read{Lower(line.substr(0, wordEnd)), rest, rest, lineNumber, 0, commands};
+    while (!read.trimmed.empty() && (read.trimmed.front() == ' ' || read.trimmed.front() == '\t'))
+      read.trimmed.remove_prefix(1);
+    while (!read.trimmed.empty() && (read.trimmed.back() == ' ' || read.trimmed.back() == '\t'))
+      read.trimmed.remove_suffix(1);
 
-    auto fail = [&](const std::string& message) -> void {
-      throw ScriptError(LineError(lineNumber, message));
-    };
-    auto key = [&]() {
-      if (trimmed.empty()) fail("'" + word + "' needs a key");
-      auto code = ScanCodeOfKey(trimmed);
-      if (!code) fail("unknown key '" + std::string(trimmed) + "'");
-      return *code;
-    };
-    auto noArgument = [&]() {
-      if (!trimmed.empty()) fail("'" + word + "' takes no argument");
-    };
-    using Kind = ScriptCommand::Kind;
-    auto add = [&](Kind kind, int value = 0, std::string argument = {}) {
-      commands.push_back(ScriptCommand{kind, value, std::move(argument), lineNumber});
-    };
-
-    if (word == "press") {
-      add(Kind::kPress, key());
-    } else if (word == "release") {
-      add(Kind::kRelease, key());
-    } else if (word == "tap") {
-      int code = key();
-      add(Kind::kPress, code);
-      add(Kind::kFrames, 1);
-      add(Kind::kRelease, code);
-    } else if (word == "frames") {
-      auto n = DecimalNumber(trimmed);
-      if (!n) fail("'frames' needs a number of frames, 0 or more");
-      add(Kind::kFrames, *n);
-    } else if (word == "idle") {
-      noArgument();
-      add(Kind::kIdle);
-    } else if (word == "type") {
-      add(Kind::kType, 0, Unescape(rest, lineNumber));
-    } else if (word == "seed") {
-      double seed = 0;
-      auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), seed);
-      if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size() ||
-          !std::isfinite(seed)) {
-        fail("'seed' needs a number");
-      }
-      for (const ScriptCommand& earlier : commands) {
-        if (earlier.kind == Kind::kSeed) {
-          fail("a second 'seed' (the first is on line " + std::to_string(earlier.line) + ")");
-        }
-      }
-      add(Kind::kSeed, 0, std::string(trimmed));
-    } else if (word == "mouse" || word == "click") {
-      const auto words = SplitWords(trimmed, " \t");
-      const bool right = word == "click" && words.size() == 3 && Lower(words[2]) == "right";
-      if (words.size() != 2 && !right) {
-        fail("'" + word + "' needs X Y" + (word == "click" ? " [right]" : ""));
-      }
-      auto x = DecimalNumber(words[0]);
-      auto y = DecimalNumber(words[1]);
-      if (!x || !y || *x >= 320 || *y >= 200) fail("'" + word + "' needs a pixel of 320x200");
-      commands.push_back(ScriptCommand{Kind::kMouse, *x, "", lineNumber, *y});
-      if (word == "click") {
-        const int button = right ? 1 : 0;
-        commands.push_back(ScriptCommand{Kind::kButton, button, "", lineNumber, 1});
-        add(Kind::kFrames, 1);
-        commands.push_back(ScriptCommand{Kind::kButton, button, "", lineNumber, 0});
-      }
-    } else if (word == "button") {
-      const auto words = SplitWords(trimmed, " \t");
-      const std::string which = words.size() == 2 ? Lower(words[0]) : "";
-      const std::string how = words.size() == 2 ? Lower(words[1]) : "";
-      if ((which != "left" && which != "right") || (how != "down" && how != "up")) {
-        fail("'button' needs left or right, then down or up");
-      }
-      commands.push_back(
-          ScriptCommand{Kind::kButton, which == "right" ? 1 : 0, "", lineNumber, how == "down" ? 1 : 0});
-    } else if (word == "wheel") {
-      auto steps = SignedNumber(trimmed);
-      if (!steps) fail("'wheel' needs a number of steps (up positive)");
-      add(Kind::kWheel, *steps);
-    } else if (word == "screen" || word == "dump") {
-      if (trimmed.empty()) fail("'" + word + "' needs a file name");
-      add(word == "screen" ? Kind::kScreen : Kind::kDump, 0, std::string(trimmed));
-    } else {
-      fail("unknown command '" + std::string(line.substr(0, wordEnd)) + "'");
+    const ScriptVerb* verb = nullptr;
+    for (const ScriptVerb& candidate : kVerbs) {
+      if (candidate.name == read.word) verb = &candidate;
     }
+    if (!verb) read.Fail("unknown command '" + std::string(line.substr(0, wordEnd)) + "'");
+    ReadArgument(read, verb->argument);
+    verb->read(read);
   }
   return commands;
 }

@@ -156,6 +156,43 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"click 1 2 middle", "X Y"}, BadLineCase{"button left", "button"},
                       BadLineCase{"button up down", "button"}, BadLineCase{"wheel", "wheel"}));
 
+// Each command's refusal, word for word as a script's author reads it.
+struct RefusalCase {
+  const char* script;
+  const char* message;
+};
+
+class ScriptRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ScriptRefusalTest, SaysExactlyWhy) {
+  try {
+    ParseScript(GetParam().script);
+    FAIL() << "accepted: " << GetParam().script;
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ScriptRefusalTest,
+    ::testing::Values(
+        RefusalCase{"JUMP up", "script line 1: unknown command 'JUMP'"},
+        RefusalCase{"idle\nTAP", "script line 2: 'tap' needs a key"},
+        RefusalCase{"press  Foo ", "script line 1: unknown key 'Foo'"},
+        RefusalCase{"frames x", "script line 1: 'frames' needs a number of frames, 0 or more"},
+        RefusalCase{"Idle 3", "script line 1: 'idle' takes no argument"},
+        RefusalCase{"type a\\q", "script line 1: unknown escape '\\q'"},
+        RefusalCase{"type a\\", "script line 1: '\\' at the end of the text"},
+        RefusalCase{"seed inf", "script line 1: 'seed' needs a number"},
+        RefusalCase{"seed 1\n\nseed 2", "script line 3: a second 'seed' (the first is on line 1)"},
+        RefusalCase{"mouse 5", "script line 1: 'mouse' needs X Y"},
+        RefusalCase{"click 5", "script line 1: 'click' needs X Y [right]"},
+        RefusalCase{"click 1 200 right", "script line 1: 'click' needs a pixel of 320x200"},
+        RefusalCase{"button left sideways", "script line 1: 'button' needs left or right, then down or up"},
+        RefusalCase{"wheel up", "script line 1: 'wheel' needs a number of steps (up positive)"},
+        RefusalCase{"Screen ", "script line 1: 'screen' needs a file name"},
+        RefusalCase{"dump", "script line 1: 'dump' needs a file name"}));
+
 // --- Running -----------------------------------------------------------------------
 
 // A host stand-in that records what the runner does to it.
