@@ -73,6 +73,7 @@ const TuneVoices kTunes[] = {
     {"title", "lead", "bass", "drum"},         {"tutorial", "flute", "bass", "tick"},
     {"tutorial-end", "trumpet", "bass", "drum"}, {"quest", "bell", "drone", "drum"},
     {"quest-night", "flute", "bass", "drum"},  {"custom", "horn", "bass", "kit"},
+    {"sands", "oud", "drone", "darbuka"},
 };
 
 class TuneMixTest : public ::testing::TestWithParam<TuneVoices> {};
@@ -158,6 +159,7 @@ struct Campaign {
 const Campaign kCampaigns[] = {
     {"tutorial", {"tutorial", "tutorial-end"}},
     {"quest", {"quest", "quest-night"}},
+    {"sands", {"sands"}},
     {"custom", {"custom"}},
 };
 
