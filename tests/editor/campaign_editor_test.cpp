@@ -89,7 +89,8 @@ std::string MakingScript(const CampaignEditorTest& t) {
 TEST_F(CampaignEditorTest, ATwoMapCampaignMadeFromNothingIsPlayedToItsHighScores) {
   const std::string intro = "idle\ntap Enter\nframes 1\nidle\ntap Enter\nframes 3\n";
   const std::string making = MakingScript(*this);
-  std::string play = "tap Down\nframes 3\ntap Down\nframes 3\ntap Enter\nframes 5\n";  // the third title
+  // The fourth title, after the three bundled campaigns.
+  std::string play = "tap Down\nframes 3\ntap Down\nframes 3\ntap Down\nframes 3\ntap Enter\nframes 5\n";
   play += "press Right\nframes 60\nrelease Right\nframes 200\n" + DumpAt("second-map.json");
   play += "press Right\nframes 400\nrelease Right\nframes 300\n" + DumpAt("table.json");
   play += "type Ann\\n\nframes 10\ntype x\nframes 10\n";
@@ -104,7 +105,8 @@ TEST_F(CampaignEditorTest, ATwoMapCampaignMadeFromNothingIsPlayedToItsHighScores
   EXPECT_EQ(saved["campaign"]["maps"], nlohmann::json::array({"second", "first"}));
   EXPECT_EQ(saved["dirty"], false);
 
-  EXPECT_EQ(ReadFile(data / "global.dat"), "tutorial, First Steps\r\nquest, The Rune of Winter\r\nmycamp, My Camp\r\n");
+  EXPECT_EQ(ReadFile(data / "global.dat"),
+            "tutorial, First Steps\r\nquest, The Rune of Winter\r\nsands, The Sands of Ashkar\r\nmycamp, My Camp\r\n");
   EXPECT_EQ(ReadFile(data / "mycamp" / "local.dat"),
             "[MAP1]\r\nfilename, second\r\ntileset, dungeon\r\nobjective, item\r\nscreen-won, won\r\n"
             "screen-lost, lost\r\nnight\r\n[/MAP1]\r\n\r\n"
