@@ -71,7 +71,7 @@ TEST(BundledSoundsTest, EveryEffectIsThereShortAndNeitherClippedNorFaint) {
 
 // The tunes the game plays: the title's, one for each bundled campaign and one for the
 // campaigns' night maps or last map.
-const std::set<std::string> kTunes = {"title", "tutorial", "quest", "custom", "quest-night", "tutorial-end", "ember"};
+const std::set<std::string> kTunes = {"title", "tutorial", "quest", "custom", "quest-night", "tutorial-end", "sands", "ember"};
 
 TEST(BundledSoundsTest, EveryTuneLoopsCleanlyAtItsLengthAndBelowTheEffects) {
   EXPECT_EQ(Names(kSources / "music"), kTunes);

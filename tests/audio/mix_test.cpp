@@ -73,6 +73,7 @@ const TuneVoices kTunes[] = {
     {"title", "lead", "bass", "drum"},         {"tutorial", "flute", "bass", "tick"},
     {"tutorial-end", "trumpet", "bass", "drum"}, {"quest", "bell", "drone", "drum"},
     {"quest-night", "flute", "bass", "drum"},  {"custom", "horn", "bass", "kit"},
+    {"sands", "oud", "drone", "darbuka"},
     {"ember", "horn", "bass", "hammer"},
 };
 
@@ -159,6 +160,7 @@ struct Campaign {
 const Campaign kCampaigns[] = {
     {"tutorial", {"tutorial", "tutorial-end"}},
     {"quest", {"quest", "quest-night"}},
+    {"sands", {"sands"}},
     {"ember", {"ember"}},
     {"custom", {"custom"}},
 };

@@ -89,8 +89,8 @@ std::string MakingScript(const CampaignEditorTest& t) {
 TEST_F(CampaignEditorTest, ATwoMapCampaignMadeFromNothingIsPlayedToItsHighScores) {
   const std::string intro = "idle\ntap Enter\nframes 1\nidle\ntap Enter\nframes 3\n";
   const std::string making = MakingScript(*this);
-  // The new campaign's title comes after the bundled campaigns' three.
-  std::string play = "tap Down\nframes 3\ntap Down\nframes 3\ntap Down\nframes 3\ntap Enter\nframes 5\n";
+  // The new campaign's title comes after the bundled campaigns' four.
+  std::string play = "tap Down\nframes 3\ntap Down\nframes 3\ntap Down\nframes 3\ntap Down\nframes 3\ntap Enter\nframes 5\n";
   play += "press Right\nframes 60\nrelease Right\nframes 200\n" + DumpAt("second-map.json");
   play += "press Right\nframes 400\nrelease Right\nframes 300\n" + DumpAt("table.json");
   play += "type Ann\\n\nframes 10\ntype x\nframes 10\n";
@@ -106,7 +106,7 @@ TEST_F(CampaignEditorTest, ATwoMapCampaignMadeFromNothingIsPlayedToItsHighScores
   EXPECT_EQ(saved["dirty"], false);
 
   EXPECT_EQ(ReadFile(data / "global.dat"),
-            "tutorial, First Steps\r\nquest, The Rune of Winter\r\nember, The Deep Forge\r\nmycamp, My Camp\r\n");
+            "tutorial, First Steps\r\nquest, The Rune of Winter\r\nsands, The Sands of Ashkar\r\nember, The Deep Forge\r\nmycamp, My Camp\r\n");
   EXPECT_EQ(ReadFile(data / "mycamp" / "local.dat"),
             "[MAP1]\r\nfilename, second\r\ntileset, dungeon\r\nobjective, item\r\nscreen-won, won\r\n"
             "screen-lost, lost\r\nnight\r\n[/MAP1]\r\n\r\n"
