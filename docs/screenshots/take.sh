@@ -89,7 +89,26 @@ play "$work/day.txt"
 play "$work/lesson.txt"
 play "$work/table.txt"
 
-for name in intro logo selector custom-setup day night-rain high-scores lesson; do
+# A map well into each of the other campaigns, continued (R on the selector) from a place
+# kept for it: the quest's pond, the sands' sun hall and the Deep Forge's anvil ring.
+continued() {  # campaign, its line on the selector (from 0), map, screenshot
+  mkdir -p "$work/player/places"
+  rm -f "$work/player/places/"*
+  printf 'map %s\nscore 0\nfiles 0000000000000000\n' "$3" >"$work/player/places/$1.txt"
+  {
+    printf 'frames 2\nidle\ntap Enter\nframes 1\nidle\ntap Enter\nframes 3\n'
+    for ((n = 0; n < $2; n++)); do printf 'tap Down\nframes 2\n'; done
+    printf 'tap R\nframes 40\nscreen %s/%s.png\n' "$work" "$4"
+  } >"$work/continued.txt"
+  rm -rf "$work/data"
+  cp -r "$build/data" "$work/data"
+  "$game" --data "$work/data" --player-dir "$work/player" --seed 11 --script "$work/continued.txt" >/dev/null
+}
+continued quest 1 8 quest
+continued sands 2 12 sands
+continued ember 3 13 ember
+
+for name in intro logo selector custom-setup day night-rain high-scores lesson quest sands ember; do
   convert "$work/$name.png" -scale 300% -strip -define png:exclude-chunks=date,time "$out/$name.png"
 done
 echo "screenshots written to $out"

@@ -239,9 +239,13 @@ class Checker {
     for (size_t i = 0; i < shown.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(shown[i]);
       if (c == ' ' || GlyphIndex(shown[i]) >= 0) continue;
-      const std::string named = c > ' ' && c < 127 ? "'" + std::string(1, shown[i]) + "'" : "byte " + std::to_string(c);
-      findings_.push_back({script, line, where + ": the hint's character " + std::to_string(i + 1) + ", " + named +
-                                             ", is not in the font"});
+      // Built by appending: g++'s -O3 takes a sum of strings here for an overlapping copy.
+      std::string text = where;
+      text.append(": the hint's character ").append(std::to_string(i + 1)).append(", ");
+      if (c > ' ' && c < 127) text.append(1, '\'').append(1, shown[i]).append(1, '\'');
+      else text.append("byte ").append(std::to_string(c));
+      text.append(", is not in the font");
+      findings_.push_back({script, line, text});
       break;
     }
   }
