@@ -284,9 +284,11 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
     assert.match(files.list, /\r\nmycamp, My Own Campaign\r\n$/);
     assert.equal(files.imported, files.original);
 
-    // Third in the selector, after the two bundled campaigns.
+    // In the selector after the bundled campaigns, as many Downs from the first title.
+    const bundled = files.list.split('\r\n').filter((line) => line && !line.startsWith('mycamp,')).length;
+    const toMycamp = Array(bundled).fill(['tap Down', 'frames 3']).flat();
     await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3',
-                      'tap Down', 'frames 3', 'tap Down', 'frames 3', 'tap Enter', 'frames 5']);
+                      ...toMycamp, 'tap Enter', 'frames 5']);
     assert.equal((await state(page)).state.campaignDir, 'mycamp');
     // Its tune cannot be played: one line on the console, and the game goes on.
     for (const deadline = Date.now() + 10000;
@@ -330,7 +332,7 @@ test('a campaign imported from a ZIP is in the selector, the export holds the pl
     assert.ok(await page.evaluate(() => FS.analyzePath('/save/data/pen.bsp').exists),
               'the lost file is copied again');
     await play(page, ['idle', 'tap Enter', 'frames 1', 'idle', 'tap Enter', 'frames 3',
-                      'tap Down', 'frames 3', 'tap Down', 'frames 3', 'tap Enter']);
+                      ...toMycamp, 'tap Enter']);
     await page.waitForFunction(() => document.title === 'runeward: fatal-stop', { timeout: 20000 });
     const dump = JSON.parse(await page.$eval('#dump', (e) => e.textContent));
     assert.ok(dump.error, 'the error screen has its message');
