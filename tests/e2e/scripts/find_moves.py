@@ -222,15 +222,18 @@ class Position:
                 for dx, dy in SIDES.values()
                 if (x + dx, y + dy) == self.hero or self.cost(x + dx, y + dy, False) is not None]
 
-    def troll_step(self, x, y, chased):
-        """The cell a troll at (x, y) steps to when it chases the cell and does not rest."""
+    def troll_step(self, x, y, chased, opened=()):
+        """The cell a troll at (x, y) steps to when it chases the cell and does not rest;
+        the opened cells are floor by the time the monsters move (a pick-up or a door the
+        hero has just taken, a block he has just broken)."""
         hx, hy = chased
 
         def free(side):
             if side is None:
                 return False
             dx, dy = SIDES[side]
-            return self.cell(x + dx, y + dy) == " " and (x + dx, y + dy) not in self.occupied
+            c = (x + dx, y + dy)
+            return (self.cell(*c) == " " or c in opened) and c not in self.occupied
 
         across = "R" if x < hx else ("L" if x > hx else None)
         along = "D" if y < hy else ("U" if y > hy else None)
@@ -242,16 +245,21 @@ class Position:
             return (x, y)
         return (x + SIDES[side][0], y + SIDES[side][1])
 
-    def expected_catches(self, side):
-        """How likely the monsters' next turn catches the hero after a step (None: no step)."""
+    def expected_catches(self, side, broken=None):
+        """How likely the monsters' next turn catches the hero after a step (None: no step;
+        broken: the side of a block the hero breaks instead)."""
         hx, hy = self.hero
         end = (hx + SIDES[side][0], hy + SIDES[side][1]) if side else (hx, hy)
         # A step left or up takes the hero to his new cell at once, a step right or down
         # only at its end, so the trolls chase the one or the other.
         chased = end if side in ("L", "U") else (hx, hy)
+        # The cell taken or broken is floor when the monsters move: a troll may step in.
+        opened = {end} if side else set()
+        if broken:
+            opened.add((hx + SIDES[broken][0], hy + SIDES[broken][1]))
         risk = 0.0
         for x, y, kind in self.monsters:
-            if kind == 2 and self.troll_step(x, y, chased) == end:
+            if kind == 2 and self.troll_step(x, y, chased, opened) == end:
                 risk += 2 / 3
             elif kind == 1 and abs(x - end[0]) + abs(y - end[1]) == 1:
                 risk += 1 / 5
@@ -281,6 +289,8 @@ class Position:
         if self.hero not in dist:
             goals = self.pick_ups("k")
             dist = self.distances(goals)
+            if self.hero not in dist:
+                dist = self.distances(goals, monsters_block=False)
         return goals, dist
 
     def candidates(self):
@@ -300,7 +310,7 @@ class Position:
             if nxt in dist and self.cost(*nxt) is not None:
                 breaks = self.cell(*nxt).lower() == "b"
                 move = f"S{side} {side}" if breaks else side
-                options.append((self.expected_catches(None if breaks else side),
+                options.append((self.expected_catches(None, side) if breaks else self.expected_catches(side),
                                 dist[nxt] >= here, dist[nxt], move))
         if self.waits < MAX_WAITS:
             options.append((self.expected_catches(None), True, here, "W"))
