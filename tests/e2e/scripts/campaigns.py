@@ -31,7 +31,8 @@ a look is on fewer maps than --at-least without being named in --not-yet, or whe
 named there has reached it; it prints the tally. With
 --rising it holds the campaign (its maps in --order when given) to rising difficulty:
 each map's shortest win and careful death rate at least those of the map before, less a
-small dip. --replay-seeds N plays the careful player again on the first N player seeds
+small dip, and neither a cliff: at most twice the longest win and double the highest death
+rate before it (the first death at most one game in the seeds). --replay-seeds N plays the careful player again on the first N player seeds
 of every map and fails unless the outcomes are those stored.
 """
 
@@ -306,6 +307,16 @@ def rising_faults(rows, order):
         if deaths < deadliest - DIP_DEATHS:
             faults.append(f"map {n} ({r['file']}): its careful death rate, {100 * deaths:.0f}%, falls more than "
                           f"{100 * DIP_DEATHS:.0f} points below the highest before it, {100 * deadliest:.0f}%")
+        # No cliff: no map more than twice as long, or as deadly, as the worst before it;
+        # where no game was lost before, one lost game in the seeds is the first step.
+        if longest and moves > 2 * longest:
+            faults.append(f"map {n} ({r['file']}): its shortest win, {moves} moves, is more than twice "
+                          f"the longest before it, {longest}")
+        first_step = 1 / len(PLAYER_SEEDS)
+        if deaths > max(2 * deadliest, first_step) + 1e-9:
+            faults.append(f"map {n} ({r['file']}): its careful death rate, {100 * deaths:.0f}%, is more than "
+                          + (f"double the highest before it, {100 * deadliest:.0f}%" if deadliest else
+                             f"one game in {len(PLAYER_SEEDS)}, and none was lost before it"))
         longest, deadliest = max(longest, moves), max(deadliest, deaths)
     return faults
 
