@@ -31,9 +31,19 @@ fi
 grep -q "No link-time optimisation" "$work/configure.log" && fail "no link-time optimisation"
 # Link-time optimisation leaves much of the compiling to the link, where g++ finds less to
 # warn about; the programs optimised file by file, with warnings as errors, show it all.
-cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNEWARD_LTO=OFF \
-  -DRUNEWARD_WERROR=ON -DRUNEWARD_TESTS=OFF >/dev/null
-cmake --build build-test-release
+# A caller that has just made such a build names it in RUNEWARD_RELEASE_BUILD (scripts/
+# test.sh's g++ suite), and it is not made twice.
+if [[ -z ${RUNEWARD_RELEASE_BUILD:-} ]]; then
+  cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNEWARD_LTO=OFF \
+    -DRUNEWARD_WERROR=ON -DRUNEWARD_TESTS=OFF >/dev/null
+  cmake --build build-test-release
+else
+  grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$RUNEWARD_RELEASE_BUILD/CMakeCache.txt" &&
+    grep -q '^RUNEWARD_WERROR:BOOL=ON$' "$RUNEWARD_RELEASE_BUILD/CMakeCache.txt" &&
+    grep -q '^RUNEWARD_LTO:BOOL=OFF$' "$RUNEWARD_RELEASE_BUILD/CMakeCache.txt" ||
+    fail "$RUNEWARD_RELEASE_BUILD is not a Release build with warnings as errors and no link-time optimisation"
+  echo "package test: the release's warnings were checked in $RUNEWARD_RELEASE_BUILD"
+fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $build/CMakeCache.txt)
 deb=runeward_${version}_amd64.deb

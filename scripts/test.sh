@@ -15,7 +15,10 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_options[@]}")
 }
 
-run_suite build-test-gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The g++ suite is the README's Release build optimised file by file (no link-time
+# optimisation, which would hide warnings in the link), so its warnings as errors also
+# stand for the package test's check of the release's warnings.
+run_suite build-test-gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release -DRUNEWARD_LTO=OFF
 
 # The clang build is the fuzz targets' build too: every library carries the fuzzer's
 # coverage besides the address and undefined-behaviour sanitizers, so the suite runs under
@@ -31,7 +34,7 @@ FUZZ_BUILD=build-test-clang FUZZ_PARALLEL=1 fuzz/run.sh "${FUZZ_SECONDS:-30}"
 
 # The README's Release build, and the Debian package made from it: checked, installed,
 # played and removed.
-scripts/package-test.sh
+RUNEWARD_RELEASE_BUILD=build-test-gcc scripts/package-test.sh
 
 # The browser build and its tests in headless Chromium, on the g++ build's program and data.
 RUNEWARD_NATIVE_BUILD=build-test-gcc tests/web/run_tests.sh
