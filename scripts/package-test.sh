@@ -38,10 +38,10 @@ if [[ -z ${RUNEWARD_RELEASE_BUILD:-} ]]; then
     -DRUNEWARD_WERROR=ON -DRUNEWARD_TESTS=OFF >/dev/null
   cmake --build build-test-release
 else
-  grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$RUNEWARD_RELEASE_BUILD/CMakeCache.txt" &&
-    grep -q '^RUNEWARD_WERROR:BOOL=ON$' "$RUNEWARD_RELEASE_BUILD/CMakeCache.txt" &&
-    grep -q '^RUNEWARD_LTO:BOOL=OFF$' "$RUNEWARD_RELEASE_BUILD/CMakeCache.txt" ||
-    fail "$RUNEWARD_RELEASE_BUILD is not a Release build with warnings as errors and no link-time optimisation"
+  for setting in CMAKE_BUILD_TYPE:STRING=Release RUNEWARD_WERROR:BOOL=ON RUNEWARD_LTO:BOOL=OFF; do
+    grep -qx "$setting" "$RUNEWARD_RELEASE_BUILD/CMakeCache.txt" ||
+      fail "$RUNEWARD_RELEASE_BUILD is not a Release build with warnings as errors and no link-time optimisation"
+  done
   echo "package test: the release's warnings were checked in $RUNEWARD_RELEASE_BUILD"
 fi
 

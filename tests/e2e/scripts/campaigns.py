@@ -32,8 +32,9 @@ named there has reached it; it prints the tally. With
 --rising it holds the campaign (its maps in --order when given) to rising difficulty:
 each map's shortest win and careful death rate at least those of the map before, less a
 small dip, and neither a cliff: at most twice the longest win and double the highest death
-rate before it (the first death at most one game in the seeds). --replay-seeds N plays the careful player again on the first N player seeds
-of every map and fails unless the outcomes are those stored.
+rate before it (the first death at most one game in the seeds). --replay-seeds N plays
+the careful player again on the first N player seeds of every map and fails unless the
+outcomes are those stored.
 """
 
 import argparse

@@ -245,18 +245,17 @@ class Position:
             return (x, y)
         return (x + SIDES[side][0], y + SIDES[side][1])
 
-    def expected_catches(self, side, broken=None):
-        """How likely the monsters' next turn catches the hero after a step (None: no step;
-        broken: the side of a block the hero breaks instead)."""
+    def expected_catches(self, side, breaks=False):
+        """How likely the monsters' next turn catches the hero after a step to the side
+        (None: no step), or after a blow that breaks the block on that side (breaks)."""
         hx, hy = self.hero
-        end = (hx + SIDES[side][0], hy + SIDES[side][1]) if side else (hx, hy)
+        nxt = (hx + SIDES[side][0], hy + SIDES[side][1]) if side else (hx, hy)
+        end = (hx, hy) if breaks else nxt
         # A step left or up takes the hero to his new cell at once, a step right or down
         # only at its end, so the trolls chase the one or the other.
-        chased = end if side in ("L", "U") else (hx, hy)
+        chased = end if end != (hx, hy) and side in ("L", "U") else (hx, hy)
         # The cell taken or broken is floor when the monsters move: a troll may step in.
-        opened = {end} if side else set()
-        if broken:
-            opened.add((hx + SIDES[broken][0], hy + SIDES[broken][1]))
+        opened = {nxt}
         risk = 0.0
         for x, y, kind in self.monsters:
             if kind == 2 and self.troll_step(x, y, chased, opened) == end:
@@ -310,7 +309,7 @@ class Position:
             if nxt in dist and self.cost(*nxt) is not None:
                 breaks = self.cell(*nxt).lower() == "b"
                 move = f"S{side} {side}" if breaks else side
-                options.append((self.expected_catches(None, side) if breaks else self.expected_catches(side),
+                options.append((self.expected_catches(side, breaks),
                                 dist[nxt] >= here, dist[nxt], move))
         if self.waits < MAX_WAITS:
             options.append((self.expected_catches(None), True, here, "W"))

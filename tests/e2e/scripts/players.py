@@ -74,8 +74,8 @@ class Player(Position):
         # No stocking up beyond what the objective needs: the simple way.
         return self.objective_goals()
 
-    def safe(self, side, broken=None):
-        return self.expected_catches(side, broken) == 0
+    def safe(self, side, breaks=False):
+        return self.expected_catches(side, breaks) == 0
 
     def move(self):
         hx, hy = self.hero
@@ -104,7 +104,7 @@ class Player(Position):
                 return f"S{steps[0][2]}" if steps[0][1] else steps[0][2]
             return "W"
         for d, breaks, side in steps:
-            if d < here and (self.safe(None, side) if breaks else self.safe(side)):
+            if d < here and self.safe(side, breaks):
                 return f"S{side}" if breaks else side
         if self.safe(None):
             return "W"

@@ -33,19 +33,19 @@ class Catches(unittest.TestCase):
     # cell is floor, a pick-up or a door (taken or opened before the monsters move), or a
     # block the hero breaks and does not enter.
     CASES = [
-        ("floor", [" c  ", "*   "], 0, "R", None, True),
-        ("arrows taken", [" c  ", "*a  "], 0, "R", None, True),
-        ("key taken", [" c  ", "*k  "], 0, "R", None, True),
-        ("door opened", [" c  ", "*d  "], 1, "R", None, True),
-        ("treasure taken, stepping left", [" c  ", " $* "], 0, "L", None, True),
-        ("wall beside the troll", [" cw ", "* w "], 0, None, None, False),
-        ("block broken, hero stays", ["    ", "*bc "], 0, None, "R", False),
+        ("floor", [" c  ", "*   "], 0, "R", False, True),
+        ("arrows taken", [" c  ", "*a  "], 0, "R", False, True),
+        ("key taken", [" c  ", "*k  "], 0, "R", False, True),
+        ("door opened", [" c  ", "*d  "], 1, "R", False, True),
+        ("treasure taken, stepping left", [" c  ", " $* "], 0, "L", False, True),
+        ("wall beside the troll", [" cw ", "* w "], 0, None, False, False),
+        ("block broken, hero stays", ["    ", "*bc "], 0, "R", True, False),
     ]
 
     def test_a_troll_steps_into_the_cell_the_hero_takes(self):
-        for name, rows, keys, side, broken, caught in self.CASES:
+        for name, rows, keys, side, breaks, caught in self.CASES:
             with self.subTest(name):
-                risk = position(rows, keys).expected_catches(side, broken)
+                risk = position(rows, keys).expected_catches(side, breaks)
                 self.assertEqual(risk > 0, caught, f"{name}: risk {risk}")
 
     def test_a_troll_comes_through_a_block_the_hero_breaks(self):
